@@ -1,0 +1,47 @@
+// The interpreter and the call protocol: cv_vmExecute, cv_vmDo, cv_vmSend, block
+// evaluation from native code, the action requests, the statics array.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/item.h"
+#include "vm/symbol.h"
+
+// Action request bits, tested after every instruction.
+enum : uint16_t {
+  CV_REQ_QUIT = 1,
+  CV_REQ_BREAK = 2,
+  CV_REQ_ENDPROC = 4,
+};
+
+void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols);
+void cv_vmDo(uint16_t argCount);
+void cv_vmSend(uint16_t argCount);
+void cv_vmFunction(uint16_t argCount);
+CvItem* cv_vmEvalBlock(const CvItem* block);
+CvItem* cv_vmEvalBlockV(const CvItem* block, uint16_t argCount, ...);
+CvItem* cv_itemDo(const CvItem* callee, uint16_t argCount, ...);
+
+bool cv_vmPopLogical();
+double cv_vmPopNumber();
+double cv_vmPopDouble(int* decimals);
+int cv_vmSelectWorkArea(CvItem* alias);
+
+void cv_vmRequestQuit();
+void cv_vmRequestEndProc();
+void cv_vmRequestBreak(const CvItem* value);
+uint16_t cv_vmRequestQuery();
+void cv_vmRequestReset();
+void cv_vmRequestRestore(uint16_t request);
+void cv_vmRequestCancel();
+
+void cv_callTrace();
+
+// The program's statics array (one array item for every module's statics).
+CvItem* cv_vmStatics();
+// The machine's own __EVAL symbol (function cv_vmDoBlock).
+CvSymbol* cv_vmEvalSymbol();
+void cv_vmDoBlock();
+
+// Interpreter state that start-up resets and other layers read.
+void cv_vmResetState();
