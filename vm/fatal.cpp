@@ -1,0 +1,65 @@
+// Fatal internal errors and the console's error output.
+
+#include "vm/fatal.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "vm/hooks.h"
+#include "vm/lang.h"
+#include "vm/vm.h"
+
+static int s_errorHandle = 2;
+
+void cv_vmSetErrorHandle(int fd) { s_errorHandle = fd; }
+
+void cv_vmErrorOutLen(const char* text, size_t length) {
+  if (cv_hooks.errorOutput) {
+    cv_hooks.errorOutput(text, length);
+    return;
+  }
+  std::fflush(stdout);
+  while (length > 0) {
+    ssize_t n = ::write(s_errorHandle, text, length);
+    if (n <= 0) break;
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void cv_vmErrorOut(const char* text) { cv_vmErrorOutLen(text, std::strlen(text)); }
+
+const char* cv_vmLineEnd() { return cv_hooks.lineEnd ? cv_hooks.lineEnd() : "\n"; }
+
+void cv_errorFatal(uint32_t code, const char* text, const char* param1, const char* param2) {
+  static bool s_inFatal = false;
+  if (s_inFatal) std::_Exit(1);  // a fatal error while reporting one: stop at once
+  s_inFatal = true;
+
+  // Before start-up selects a language the English texts are used.
+  const CvLangTable* english = cv_langEnglish();
+  const char* heading = cv_langItem(CV_LANG_ERRINTR);
+  if (!heading) heading = english->items[CV_LANG_ERRINTR];
+  const int entry = CV_LANG_ERRINTR + static_cast<int>(code) - 9000;
+  if (!text) text = cv_langItem(entry);
+  if (!text && entry >= 0 && entry < CV_LANG_ITEMS) text = english->items[entry];
+  if (!text) text = "";
+
+  char head[64];
+  std::snprintf(head, sizeof head, heading, static_cast<unsigned long>(code));
+  char body[1024];
+  std::snprintf(body, sizeof body, text, param1 ? param1 : "", param2 ? param2 : "");
+
+  std::string out = cv_vmLineEnd();
+  out += head;
+  out += body;
+  out += cv_vmLineEnd();
+  cv_vmErrorOutLen(out.data(), out.size());
+  cv_callTrace();
+  std::fflush(stdout);
+  std::_Exit(1);
+}

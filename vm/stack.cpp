@@ -1,0 +1,165 @@
+// The evaluation stack: slots, growth, frames and the diagnostic dump.
+
+#include "vm/stack.h"
+
+#include <cstdio>
+#include <string>
+
+#include "vm/array.h"
+#include "vm/date.h"
+#include "vm/fatal.h"
+#include "vm/hooks.h"
+#include "vm/memory.h"
+#include "vm/symbol.h"
+
+CvStack cv_stack;
+
+static constexpr uint32_t kInitialSlots = 200;
+static constexpr uint32_t kGrowth = 20;
+
+void cv_stackInit() {
+  cv_stack.items = static_cast<CvItem**>(cv_xgrab(sizeof(CvItem*) * kInitialSlots));
+  for (uint32_t i = 0; i < kInitialSlots; ++i) {
+    cv_stack.items[i] = static_cast<CvItem*>(cv_xgrab(sizeof(CvItem)));
+    cv_stack.items[i]->type = ITEM_NIL;
+  }
+  cv_stack.allocated = kInitialSlots;
+  cv_stack.top = cv_stack.items;
+  cv_stack.base = cv_stack.items;
+  cv_stack.statics = 0;
+  cv_stack.returnItem.type = ITEM_NIL;
+}
+
+void cv_stackRelease() {
+  if (!cv_stack.items) return;
+  for (uint32_t i = 0; i < cv_stack.allocated; ++i) cv_xfree(cv_stack.items[i]);
+  cv_xfree(cv_stack.items);
+  cv_stack.items = cv_stack.top = cv_stack.base = nullptr;
+  cv_stack.allocated = 0;
+}
+
+bool cv_stackIsReady() { return cv_stack.items != nullptr; }
+
+void cv_stackGrow() {
+  const auto topIndex = cv_stack.top - cv_stack.items;
+  const auto baseIndex = cv_stack.base - cv_stack.items;
+  const uint32_t newCount = cv_stack.allocated + kGrowth;
+  cv_stack.items = static_cast<CvItem**>(cv_xrealloc(cv_stack.items, sizeof(CvItem*) * newCount));
+  for (uint32_t i = cv_stack.allocated; i < newCount; ++i) {
+    cv_stack.items[i] = static_cast<CvItem*>(cv_xgrab(sizeof(CvItem)));
+    cv_stack.items[i]->type = ITEM_NIL;
+  }
+  cv_stack.allocated = newCount;
+  cv_stack.top = cv_stack.items + topIndex;
+  cv_stack.base = cv_stack.items + baseIndex;
+}
+
+void cv_stackUnderflow() { cv_errorFatal(CV_FATAL_UNDERFLOW, nullptr, nullptr, nullptr); }
+
+void cv_stackTrimTo(int32_t index) {
+  while (cv_stackTopIndex() > index) cv_stackPop();
+}
+
+void cv_stackPushItem(const CvItem* item) {
+  cv_itemCopy(*cv_stack.top, item);
+  cv_stackPush();
+}
+
+void cv_stackPushNil() {
+  (*cv_stack.top)->type = ITEM_NIL;
+  cv_stackPush();
+}
+
+void cv_stackPushSymbol(CvSymbol* symbol) {
+  CvItem* item = *cv_stack.top;
+  item->type = ITEM_SYMBOL;
+  item->item.asSymbol.value = symbol;
+  item->item.asSymbol.stackbase = cv_stackTopIndex();
+  item->item.asSymbol.lineno = 0;
+  item->item.asSymbol.paramcnt = 0;
+  cv_stackPush();
+}
+
+CvItem* cv_frameEnter(CvFrameSave* save, uint16_t argCount) {
+  CvItem* symbol = cv_stack.top[-(static_cast<int>(argCount) + 2)];
+  if ((symbol->type & ITEM_MASK_KIND) != ITEM_SYMBOL) {
+    cv_stackDump();
+    cv_errorFatal(CV_FATAL_SYMBOLEXPECTED, nullptr, "cv_vmDo()", nullptr);
+  }
+  save->base = cv_stackBaseIndex();
+  save->statics = cv_stack.statics;
+  symbol->item.asSymbol.lineno = 0;
+  symbol->item.asSymbol.paramcnt = argCount;
+  cv_stack.base = cv_stack.items + symbol->item.asSymbol.stackbase;
+  symbol->item.asSymbol.stackbase = save->base;
+  return symbol;
+}
+
+void cv_frameLeave(const CvFrameSave* save) {
+  while (cv_stack.top > cv_stack.base) {
+    --cv_stack.top;
+    cv_itemClear(*cv_stack.top);
+  }
+  cv_stack.base = cv_stack.items + save->base;
+  cv_stack.statics = save->statics;
+}
+
+// ---------------------------------------------------------------- dump
+
+static void dumpOut(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void cv_stackDump() {
+  char buffer[512];
+  const char* procName = "";
+  int line = 0;
+  if (cv_stack.items) {
+    CvItem* frame = *cv_stack.base;
+    if ((frame->type & ITEM_MASK_KIND) == ITEM_SYMBOL && frame->item.asSymbol.value) {
+      procName = frame->item.asSymbol.value->name;
+      line = frame->item.asSymbol.lineno;
+    }
+  }
+  std::string out = cv_vmLineEnd();
+  std::snprintf(buffer, sizeof buffer, "Virtual Machine Stack Dump at %s(%i):", procName, line);
+  out += buffer;
+  out += cv_vmLineEnd();
+  out += "--------------------------";
+  if (cv_stack.items) {
+    for (CvItem** slot = cv_stack.base; slot <= cv_stack.top; ++slot) {
+      const CvItem* p = *slot;
+      out += cv_vmLineEnd();
+      switch (p->type) {
+        case ITEM_NIL: out += "NIL "; break;
+        case ITEM_ARRAY:
+          if (p->item.asArray.value->classHandle && cv_hooks.className) {
+            std::snprintf(buffer, sizeof buffer, "OBJECT = %s ", cv_hooks.className(p));
+            out += buffer;
+          } else {
+            out += "ARRAY ";
+          }
+          break;
+        case ITEM_BLOCK: out += "BLOCK "; break;
+        case ITEM_DATE: {
+          char date[9];
+          cv_dateDecStr(date, p->item.asDate.value);
+          std::snprintf(buffer, sizeof buffer, "DATE = \"%s\" ", date);
+          out += buffer;
+          break;
+        }
+        case ITEM_DOUBLE: std::snprintf(buffer, sizeof buffer, "DOUBLE = %f ", p->item.asDouble.value); out += buffer; break;
+        case ITEM_LOGICAL: out += p->item.asLogical.value ? "LOGICAL = .T. " : "LOGICAL = .F. "; break;
+        case ITEM_LONG: std::snprintf(buffer, sizeof buffer, "LONG = %lu ", static_cast<unsigned long>(static_cast<uint32_t>(p->item.asLong.value))); out += buffer; break;
+        case ITEM_INTEGER: std::snprintf(buffer, sizeof buffer, "INTEGER = %i ", p->item.asInteger.value); out += buffer; break;
+        case ITEM_STRING:
+          out += "STRING = \"";
+          out.append(p->item.asString.value, p->item.asString.length);
+          out += "\" ";
+          break;
+        case ITEM_SYMBOL: std::snprintf(buffer, sizeof buffer, "SYMBOL = %s ", p->item.asSymbol.value->name); out += buffer; break;
+        default: std::snprintf(buffer, sizeof buffer, "UNKNOWN = TYPE %i ", p->type); out += buffer; break;
+      }
+    }
+  }
+  dumpOut(out);
+  std::fflush(stdout);
+}
