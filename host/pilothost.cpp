@@ -1,0 +1,12 @@
+// Program entry of pilothost: the argument table, the application's module first, the
+// run-time's modules, then the machine.
+
+#include "host/registry.h"
+#include "vm/startup.h"
+
+int main(int argc, char** argv) {
+  cv_cmdargFromMain(argc, argv);
+  cv_hostRegisterRuntime();
+  cv_vmInit(true);
+  cv_vmQuit();
+}

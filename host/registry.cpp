@@ -1,0 +1,8 @@
+// Registers the run-time's modules in a fixed order (never the order of static
+// initialisers): the GUI library's modules, the start-up module, the drivers, then the
+// native tables of the layers. The application's module registers before this.
+
+#include "host/registry.h"
+
+void cv_hostRegisterRuntime() {
+}
