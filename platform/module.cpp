@@ -1,0 +1,138 @@
+// Libraries: LoadLibraryA and friends over dlopen/dlsym.
+//
+// A module handle is a small number above 32 (0x100 + index into an append-only table),
+// so it can travel through the language as a plain number. Loading the same file again
+// gives the same handle. Libraries are opened with RTLD_NODELETE: a module library that
+// registered its symbols with the machine must stay mapped until the process ends, and
+// the machine cannot tell which libraries did.
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+namespace {
+
+struct Module {
+  void* dl;
+  std::string path;
+  int references;
+};
+
+constexpr HMODULE kFirstHandle = 0x100;
+std::vector<Module> s_modules;
+
+std::string executableFolder() {
+  char buffer[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  buffer[n] = '\0';
+  std::string path(buffer);
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The entry of folder whose name equals name ignoring case, or "" when there is none.
+std::string findInFolder(const std::string& folder, const std::string& name) {
+  std::string exact = folder + "/" + name;
+  if (::access(exact.c_str(), F_OK) == 0) return exact;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return "";
+  std::string found;
+  while (dirent* entry = ::readdir(dir)) {
+    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+      found = folder + "/" + entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+HMODULE handleFor(void* dl, const std::string& path) {
+  for (size_t i = 0; i < s_modules.size(); ++i) {
+    if (s_modules[i].dl == dl) {
+      if (s_modules[i].references > 0) ::dlclose(dl);  // the table already holds one reference
+      ++s_modules[i].references;
+      return kFirstHandle + static_cast<HMODULE>(i);
+    }
+  }
+  s_modules.push_back({dl, path, 1});
+  return kFirstHandle + static_cast<HMODULE>(s_modules.size() - 1);
+}
+
+Module* moduleOf(HMODULE handle) {
+  if (handle < kFirstHandle || handle - kFirstHandle >= s_modules.size()) return nullptr;
+  return &s_modules[handle - kFirstHandle];
+}
+
+void* open(const std::string& path) { return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE); }
+
+}  // namespace
+
+HMODULE LoadLibraryA(const char* name) {
+  if (!name || !*name) return 0;
+  std::string file(name);
+  for (char& c : file) {
+    if (c == '\\') c = '/';
+  }
+  if (file.size() >= 2 && file[1] == ':') file.erase(0, 2);  // a drive prefix is dropped
+  auto slash = file.rfind('/');
+  std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+  if (base.find('.') == std::string::npos) {
+    base += ".dll";
+    file += ".dll";
+  }
+  if (slash != std::string::npos) {
+    std::string path = findInFolder(file.substr(0, slash == 0 ? 1 : slash), base);
+    if (path.empty()) return 0;
+    void* dl = open(path);
+    return dl ? handleFor(dl, path) : 0;
+  }
+  // The executable's folder, the current folder, then the system's search path.
+  for (const std::string& folder : {executableFolder(), std::string(".")}) {
+    std::string path = findInFolder(folder, base);
+    if (path.empty()) continue;
+    if (void* dl = open(path)) return handleFor(dl, path);
+  }
+  if (void* dl = open(base)) return handleFor(dl, base);
+  return 0;
+}
+
+BOOL FreeLibrary(HMODULE handle) {
+  Module* module = moduleOf(handle);
+  if (!module || module->references <= 0 || module->path.empty()) return 0;
+  if (--module->references == 0) ::dlclose(module->dl);
+  return 1;
+}
+
+FARPROC GetProcAddress(HMODULE handle, const char* name) {
+  Module* module = moduleOf(handle);
+  if (!module || module->references <= 0 || !name) return nullptr;
+  return reinterpret_cast<FARPROC>(::dlsym(module->dl, name));
+}
+
+HMODULE GetModuleHandleA(const char* name) {
+  if (!name) {
+    for (size_t i = 0; i < s_modules.size(); ++i) {
+      if (s_modules[i].path.empty()) return kFirstHandle + static_cast<HMODULE>(i);
+    }
+    s_modules.push_back({::dlopen(nullptr, RTLD_NOW), "", 1});
+    return kFirstHandle + static_cast<HMODULE>(s_modules.size() - 1);
+  }
+  std::string wanted(name);
+  if (wanted.find('.') == std::string::npos) wanted += ".dll";
+  for (size_t i = 0; i < s_modules.size(); ++i) {
+    const std::string& path = s_modules[i].path;
+    std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    if (s_modules[i].references > 0 && strcasecmp(base.c_str(), wanted.c_str()) == 0) {
+      return kFirstHandle + static_cast<HMODULE>(i);
+    }
+  }
+  return 0;
+}
