@@ -15,14 +15,25 @@ struct CvBlockBody {
   bool ownsCode;
 };
 
-// Body for OP_PUSHBLOCK: code, number of local references and the u16 numbers as they
-// lie in the pcode (little-endian).
+// Body for OP_PUSHBLOCK: code, number of local references and the 16-bit numbers as they
+// lie in the pcode (little-endian). Each number names a variable of the creating frame:
+// n > 0 its local n; n < 0 (read as signed 16 bits) detached local -n of the block that
+// the creating frame is evaluating, so a block made inside a block shares the outer
+// block's variables. The inner block addresses the i-th entry of its list as -i.
+// A local that holds a reference (a parameter passed with @) is captured at the variable
+// it designates, never at a stack index that a returning frame gives back.
 CvBlockBody* cv_blockNew(const uint8_t* code, uint16_t count, const uint8_t* localNumbers, CvSymbol* symbols);
 CvBlockBody* cv_blockNewMacro(const uint8_t* code, uint32_t length);
+// Drops one reference of the block item's body (cv_itemClear calls it); the last one
+// releases the detached locals and the body.
 void cv_blockRelease(CvItem* block);
+// The collector's release of an unreachable body.
 void cv_blockGcRelease(void* body);
+// Marks the values reachable from the body (its detached locals' cells).
 void cv_blockMark(CvBlockBody* body);
 void cv_blockRun(const CvItem* block);
+// Detached local n (1-based) followed through its reference; a scratch NIL item when n
+// is out of range, so a stray number never addresses outside the array.
 CvItem* cv_blockLocal(const CvItem* block, int n);
 // Pushes a block item for a new body (step 4 of creation).
 void cv_blockPush(CvBlockBody* body, uint16_t params);

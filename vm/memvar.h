@@ -12,7 +12,7 @@
 
 struct CvValueCell {
   CvItem item;
-  uint32_t counter;
+  uint32_t counter;     // holders of the cell; 0 for a free cell
   int32_t hPrevMemvar;  // handle of the hidden variable; 0 none; -1 a detached local
 };
 
@@ -23,9 +23,16 @@ inline CvValueCell* cv_memvarCell(uint32_t handle) { return &cv_memvarTable[hand
 void cv_memvarInit();
 void cv_memvarReleaseAll();
 void cv_memvarFree();
+// A new cell with count 1: a copy of the item (copy true, a memory variable), or the
+// item's bytes moved in and the item left NIL (copy false, a detached local).
 uint32_t cv_memvarValueNew(CvItem* item, bool copy);
 void cv_memvarValueIncRef(uint32_t handle);
 void cv_memvarValueDecRef(uint32_t handle);
+// The collector's variant of cv_memvarValueDecRef: when the count reaches 0 only a string
+// value is freed; any other value is unreachable garbage the collector sweeps itself.
+void cv_memvarValueDecRefGc(uint32_t handle);
+// Turns item into a value-cell reference to handle (the caller accounts for the count).
+void cv_memvarPutRef(CvItem* item, uint32_t handle);
 uint32_t cv_memvarPrivatesBase();
 void cv_memvarSetPrivatesBase(uint32_t previousBase);
 void cv_memvarCreate(CvDynSymbol* dynsym, bool isPublic, const CvItem* value);
@@ -37,3 +44,10 @@ void cv_memvarNewParameter(CvSymbol* symbol, const CvItem* item);
 void cv_memvarCreateFromItem(const CvItem* name, bool isPublic, const CvItem* value);
 const char* cv_memvarStrValue(const char* name, uint32_t* length);
 void cv_memvarMark();
+
+// Diagnostics for tests: cells in use, and the number of entries on the privates stack.
+uint32_t cv_memvarCellsInUse();
+uint32_t cv_memvarPrivatesCount();
+
+// __MVPUBLIC (names...): every name, or every name in an array argument, becomes public.
+void CV_FUNC___MVPUBLIC();
