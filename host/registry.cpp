@@ -4,5 +4,8 @@
 
 #include "host/registry.h"
 
+#include "gui/gui.h"
+
 void cv_hostRegisterRuntime() {
+  cv_guiRegister();
 }

@@ -39,8 +39,7 @@ void cv_vmProcessSymbols(CvSymbol* table, uint16_t count) {
   module->count = count;
   module->next = nullptr;
   module->flags = 0;
-  if (s_moduleLast) s_moduleLast->next = module; else s_moduleFirst = module;
-  s_moduleLast = module;
+  cv_moduleAppend(module);
 
   for (uint16_t i = 0; i < count; ++i) {
     CvSymbol* symbol = &table[i];
@@ -56,6 +55,11 @@ void cv_vmProcessSymbols(CvSymbol* table, uint16_t count) {
 }
 
 CvModule* cv_moduleFirst() { return s_moduleFirst; }
+
+void cv_moduleAppend(CvModule* module) {
+  if (s_moduleLast) s_moduleLast->next = module; else s_moduleFirst = module;
+  s_moduleLast = module;
+}
 
 void cv_moduleReleaseAll() {
   CvModule* module = s_moduleFirst;

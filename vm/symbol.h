@@ -58,6 +58,7 @@ struct CvModule {
 // Module registration.
 void cv_vmProcessSymbols(CvSymbol* table, uint16_t count);
 CvModule* cv_moduleFirst();
+void cv_moduleAppend(CvModule* module);  // at the end of the list
 void cv_moduleReleaseAll();
 // Gives every public plain-name record of every registered module that has no function
 // the function its dynamic symbol has: the link step that precedes start-up.
@@ -88,3 +89,10 @@ CvFunc cv_funcByHandle(uint32_t handle);     // none for an unknown handle
 // Start symbol (Part of start-up): the first registered FIRST symbol that is not init/exit.
 CvSymbol* cv_vmStartSymbol();
 void cv_vmSetStartSymbol(CvSymbol* symbol);
+
+// Module libraries: registration of a library's table (its placeholders receive the
+// host's functions; new names enter the dynamic table) and execution of its pcode on
+// the host's machine. The host exports them as "_cv_vmProcessDllSymbols" and
+// "_cv_vmDllExecute".
+void cv_vmProcessDllSymbols(CvSymbol* table, uint16_t count);
+void cv_vmDllExecute(const uint8_t* pcode, CvSymbol* symbols);
