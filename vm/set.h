@@ -2,6 +2,7 @@
 // through SET (runtime/), read directly by the code that uses them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 enum CvSetting : int {
@@ -36,6 +37,15 @@ enum CvSetting : int {
   SETV_IDLETASKREPEAT = 101,
 };
 
+// Kind of a setting slot: how SET converts its new value and what it answers.
+enum class CvSetKind : uint8_t {
+  None,     // not a setting (0, 48..99, above 101)
+  Logical,
+  Numeric,  // 32-bit signed
+  Text,     // owned text or absent
+  Color,    // the 64-byte colour buffer
+};
+
 // Value of one setting slot. Which member is used depends on the setting's kind.
 struct CvSetValue {
   int32_t logical;
@@ -57,6 +67,11 @@ extern CvSettings cv_set;
 // Fills the block with the defaults (start-up step 5) and frees its texts (shutdown).
 void cv_setDefaults();
 void cv_setFreeTexts();
+
+// Kind of setting n; None for numbers that are not settings.
+CvSetKind cv_setKind(int n);
+// Replaces the text of setting n (none: absent); at most 65535 characters are kept.
+void cv_setPutText(int n, const char* text, size_t length);
 
 inline int cv_setDecimals() { return cv_set.value[SETV_DECIMALPLACES].number; }
 inline bool cv_setExact() { return cv_set.value[SETV_EXACTCOMPARE].logical != 0; }
