@@ -25,11 +25,22 @@ bool cv_arraySet(CvItem* item, uint32_t index, const CvItem* value);
 bool cv_arrayGet(const CvItem* item, uint32_t index, CvItem* result);
 CvItem* cv_arrayGetItemPtr(const CvItem* item, uint32_t index);
 bool cv_arrayLast(const CvItem* item, CvItem* result);
+// Scan and evaluation: start and count are 1-based and optional (none: the whole array).
+// A block is evaluated with the element and its position; the loop stops early when the
+// block raises a request (quit, break) or shrinks the array below the next position.
 uint32_t cv_arrayScan(CvItem* item, const CvItem* value, const uint32_t* start, const uint32_t* count);
 bool cv_arrayEval(CvItem* item, const CvItem* block, const uint32_t* start, const uint32_t* count);
+// Deep copy. Bodies met more than once (shared sub-arrays, cycles) are copied once, so the
+// copy has the shape of the source. A clone list carries that correspondence across
+// several clones (for callers that copy related arrays together); callers that copy one
+// array pass none. A list's entries stay meaningful only while the copies are held.
 struct CvCloneList;
+CvCloneList* cv_arrayCloneListNew();
+void cv_arrayCloneListFree(CvCloneList* list);
 CvItem* cv_arrayClone(const CvItem* item, CvCloneList* list = nullptr);
 CvItem* cv_arrayFromStack(uint16_t count);
+// Releases the body whatever its holder count (the count reaching 0 is cv_itemClear's
+// business); nested bodies released in turn are handled in a loop, not by recursion.
 bool cv_arrayRelease(CvItem* item);
 void cv_arrayGcRelease(void* body);
 // Nested creation for ARRAY(): dimensions from native arguments d, d+1, ...

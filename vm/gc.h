@@ -1,5 +1,15 @@
 // The garbage collector: collectable blocks on two rings (unlocked, locked), mark and
 // sweep from the machine's roots.
+//
+// Roots: the evaluation stack, the statics array, the memory variables (cv_memvarMark),
+// the return item, the class table (cv_hooks.markAll), every hook added with
+// cv_gcAddRootHook, and every locked block: the item of a cv_itemNew block, and the
+// contents of a locked array or block body.
+//
+// Marking never recurses: cv_gcItemMark only queues the bodies an item reaches, and the
+// collector works the queue off. A block body reached is handed once to cv_blockMark
+// (vm/block.h), which calls cv_gcItemMark for every item the body holds (its detached
+// locals); the collector sets the body's own mark after cv_blockMark returns.
 #pragma once
 
 #include <cstddef>
@@ -13,13 +23,34 @@ void* cv_gcAlloc(size_t size, CvGcRelease release);
 void cv_gcFree(void* body);
 void cv_gcLock(void* body);
 void cv_gcUnlock(void* body);
+// Marks what the item reaches. Only has an effect while a collection is marking (that is,
+// when called from cv_blockMark, cv_memvarMark, cv_hooks.markAll or a root hook).
 void cv_gcItemMark(const CvItem* item);
 void cv_gcCollectAll();
 bool cv_gcIsMarkedThisRound(const void* body);  // for tests
 // The release routine of items made by cv_itemNew (they are locked roots).
 void cv_gcItemRelease(void* body);
 
+// True while the running collection is releasing this block because it was not reached.
+// Such a block must not be released through its counts: its release routine runs, and
+// the collector frees it, after every unreached block has been released.
+bool cv_gcIsReleasing(const void* body);
+// Clears an item that lies in a block being released by the collector: a string's text
+// is freed, and the count of an array or block body that survives the collection is
+// dropped (releasing it if that was its last holder); bodies that are being released and
+// value cells are left alone. Release routines use it for the items they hold.
+void cv_gcItemDiscard(CvItem* item);
+
 // Further roots, marked during collection by the layer that owns them (settings key
 // bindings, class table, error block ...).
 using CvGcMarkHook = void (*)();
 void cv_gcAddRootHook(CvGcMarkHook hook);
+void cv_gcRemoveRootHook(CvGcMarkHook hook);
+
+// Number of collectable blocks on the unlocked and on the locked ring (for tests and
+// diagnostics).
+size_t cv_gcUnlockedCount();
+size_t cv_gcLockedCount();
+
+// CV_GCALL(): runs a full collection.
+void CV_FUNC_CV_GCALL();

@@ -21,3 +21,20 @@ void cv_xeachBlock(void (*fn)(long number, size_t size, const char* procedure, i
 
 // Duplicates a counted text into a new block (NUL added).
 char* cv_xstrdup(const char* text, size_t length);
+
+// MEMORY(n): memory figures in kilobytes and the allocator's and stack's counters.
+void CV_FUNC_MEMORY();
+
+// Allocator for standard containers whose storage the memory report must see
+// (std::vector<T, CvXAllocator<T>>). Exhaustion is fatal 9006, like cv_xgrab.
+template <class T>
+struct CvXAllocator {
+  using value_type = T;
+  CvXAllocator() noexcept = default;
+  template <class U>
+  CvXAllocator(const CvXAllocator<U>&) noexcept {}
+  T* allocate(size_t n) { return static_cast<T*>(cv_xgrab(n * sizeof(T))); }
+  void deallocate(T* p, size_t) noexcept { cv_xfree(p); }
+  template <class U>
+  bool operator==(const CvXAllocator<U>&) const noexcept { return true; }
+};

@@ -1,0 +1,282 @@
+// The memory manager: guarded, counted blocks on one list in allocation order, so that
+// overruns are caught when a block is freed and leaks can be listed at shutdown.
+//
+// Block layout (x86-64):
+//   offset  0  u32  guard 0x19730403
+//   offset  4  u32  caller's size in bytes
+//   offset  8  u16  line of the allocating procedure
+//   offset 10  char[66] procedure name, NUL-terminated, at most 65 characters
+//   offset 80  ptr  previous block      offset 88  ptr  next block
+//   offset 96  the caller's bytes (16-byte aligned, as malloc's result is)
+//   offset 96 + size  u32 guard 0x19730403 (unaligned, read and written with memcpy)
+
+#include "vm/memory.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "vm/extend.h"
+#include "vm/fatal.h"
+#include "vm/stack.h"
+#include "vm/symbol.h"
+#include "vm/trace.h"
+
+namespace {
+
+constexpr uint32_t kGuard = 0x19730403;
+constexpr uint32_t kFreedGuard = 0xDEADF00D;  // written into freed headers to catch a second free
+constexpr size_t kNameField = 66;
+
+struct BlockHeader {
+  uint32_t guard;
+  uint32_t size;
+  uint16_t line;
+  char procedure[kNameField];
+  BlockHeader* prev;
+  BlockHeader* next;
+};
+static_assert(sizeof(BlockHeader) % 16 == 0, "the caller's bytes must stay 16-byte aligned");
+
+constexpr size_t kOverhead = sizeof(BlockHeader) + sizeof(uint32_t);
+// The header stores the size in 32 bits; larger requests are treated as exhaustion.
+constexpr size_t kMaxSize = UINT32_MAX;
+
+BlockHeader* s_first = nullptr;
+BlockHeader* s_last = nullptr;
+long s_blocks = 0;
+long s_peakBlocks = 0;
+long s_bytes = 0;
+long s_peakBytes = 0;
+
+inline BlockHeader* headerOf(const void* block) {
+  return reinterpret_cast<BlockHeader*>(static_cast<char*>(const_cast<void*>(block)) - sizeof(BlockHeader));
+}
+inline void* bodyOf(BlockHeader* header) { return reinterpret_cast<char*>(header) + sizeof(BlockHeader); }
+
+inline void writeTrailer(BlockHeader* header) {
+  std::memcpy(static_cast<char*>(bodyOf(header)) + header->size, &kGuard, sizeof kGuard);
+}
+inline bool trailerIntact(BlockHeader* header) {
+  uint32_t guard;
+  std::memcpy(&guard, static_cast<char*>(bodyOf(header)) + header->size, sizeof guard);
+  return guard == kGuard;
+}
+
+// Records who asked for the block: the trace position while tracing at debug level,
+// otherwise the running procedure once more than the bottom frame is open.
+inline void recordCaller(BlockHeader* header) {
+  const char* name = nullptr;
+  int line = 0;
+  if (cv_traceLevel() >= CV_TR_DEBUG) {
+    name = cv_traceFile();
+    line = cv_traceLine();
+  } else if (cv_stack.items && cv_stack.base != cv_stack.items) {
+    const CvItem* frame = *cv_stack.base;
+    if ((frame->type & ITEM_MASK_KIND) == ITEM_SYMBOL && frame->item.asSymbol.value) {
+      name = frame->item.asSymbol.value->name;
+      line = frame->item.asSymbol.lineno;
+    }
+  }
+  header->line = static_cast<uint16_t>(line);
+  if (name) {
+    // memccpy stops at the NUL, so a short name costs its own length only.
+    if (!::memccpy(header->procedure, name, '\0', kNameField - 1)) header->procedure[kNameField - 1] = '\0';
+  } else {
+    header->procedure[0] = '\0';
+  }
+}
+
+inline void linkLast(BlockHeader* header) {
+  header->next = nullptr;
+  header->prev = s_last;
+  if (s_last) s_last->next = header; else s_first = header;
+  s_last = header;
+}
+
+inline void unlink(BlockHeader* header) {
+  if (header->prev) header->prev->next = header->next; else s_first = header->next;
+  if (header->next) header->next->prev = header->prev; else s_last = header->prev;
+}
+
+inline void countIn(size_t size) {
+  if (++s_blocks > s_peakBlocks) s_peakBlocks = s_blocks;
+  s_bytes += static_cast<long>(size);
+  if (s_bytes > s_peakBytes) s_peakBytes = s_bytes;
+}
+
+void* grab(size_t size) {
+  if (size > kMaxSize) return nullptr;
+  auto* header = static_cast<BlockHeader*>(std::malloc(size + kOverhead));
+  if (!header) return nullptr;
+  header->guard = kGuard;
+  header->size = static_cast<uint32_t>(size);
+  recordCaller(header);
+  linkLast(header);
+  writeTrailer(header);
+  countIn(size);
+  return bodyOf(header);
+}
+
+}  // namespace
+
+void* cv_xgrab(size_t size) {
+  void* block = grab(size);
+  if (!block) cv_errorFatal(CV_FATAL_XGRAB, nullptr, nullptr, nullptr);
+  return block;
+}
+
+void* cv_xalloc(size_t size) { return grab(size); }
+
+void* cv_xrealloc(void* block, size_t size) {
+  if (!block) cv_errorFatal(CV_FATAL_XREALLOC_NULL, nullptr, nullptr, nullptr);
+  BlockHeader* header = headerOf(block);
+  if (header->guard != kGuard) cv_errorFatal(CV_FATAL_XREALLOC_INVALID, nullptr, nullptr, nullptr);
+  if (!trailerIntact(header)) cv_errorFatal(CV_FATAL_OVERFLOW, nullptr, nullptr, nullptr);
+  if (size > kMaxSize) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
+
+  const uint32_t oldSize = header->size;
+  auto* moved = static_cast<BlockHeader*>(std::realloc(header, size + kOverhead));
+  if (!moved) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
+  // The neighbours still point at the old address; repair the links.
+  if (moved->prev) moved->prev->next = moved; else s_first = moved;
+  if (moved->next) moved->next->prev = moved; else s_last = moved;
+  moved->size = static_cast<uint32_t>(size);
+  writeTrailer(moved);
+  s_bytes += static_cast<long>(size) - static_cast<long>(oldSize);
+  if (s_bytes > s_peakBytes) s_peakBytes = s_bytes;
+  return bodyOf(moved);
+}
+
+void cv_xfree(void* block) {
+  if (!block) cv_errorFatal(CV_FATAL_XFREE_NULL, nullptr, nullptr, nullptr);
+  BlockHeader* header = headerOf(block);
+  if (header->guard != kGuard) cv_errorFatal(CV_FATAL_XFREE_INVALID, nullptr, nullptr, nullptr);
+  if (!trailerIntact(header)) cv_errorFatal(CV_FATAL_OVERFLOW, nullptr, nullptr, nullptr);
+  unlink(header);
+  --s_blocks;
+  s_bytes -= static_cast<long>(header->size);
+  header->guard = kFreedGuard;
+  std::free(header);
+}
+
+size_t cv_xsize(const void* block) { return block ? headerOf(block)->size : 0; }
+
+char* cv_xstrdup(const char* text, size_t length) {
+  auto* copy = static_cast<char*>(cv_xgrab(length + 1));
+  if (length) std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+CvMemoryStats cv_xstats() { return {s_blocks, s_peakBlocks, s_bytes, s_peakBytes}; }
+
+void cv_xeachBlock(void (*fn)(long number, size_t size, const char* procedure, int line, void* cargo), void* cargo) {
+  // Only the blocks that exist now are listed, even if fn allocates.
+  BlockHeader* last = s_last;
+  long number = 0;
+  for (BlockHeader* header = s_first; header;) {
+    BlockHeader* next = header->next;  // taken first: fn may free the block it is shown
+    const bool isLast = header == last;
+    fn(++number, header->size, header->procedure, header->line, cargo);
+    if (isLast) break;
+    header = next;
+  }
+}
+
+// ---------------------------------------------------------------- MEMORY()
+
+namespace {
+
+// Value of a "Name:   123 kB" line of a /proc text file, in kilobytes; -1 when absent.
+long procValueKb(const char* path, const char* name) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char buffer[8192];
+  ssize_t total = 0;
+  while (total < static_cast<ssize_t>(sizeof buffer) - 1) {
+    ssize_t n = ::read(fd, buffer + total, sizeof buffer - 1 - static_cast<size_t>(total));
+    if (n <= 0) break;
+    total += n;
+  }
+  ::close(fd);
+  buffer[total] = '\0';
+  const size_t nameLength = std::strlen(name);
+  for (const char* line = buffer; *line;) {
+    if (std::strncmp(line, name, nameLength) == 0 && line[nameLength] == ':') {
+      return std::strtol(line + nameLength + 1, nullptr, 10);
+    }
+    const char* eol = std::strchr(line, '\n');
+    if (!eol) break;
+    line = eol + 1;
+  }
+  return -1;
+}
+
+long availablePhysicalKb() {
+  long kb = procValueKb("/proc/meminfo", "MemAvailable");
+  if (kb >= 0) return kb;
+  struct sysinfo info {};
+  if (::sysinfo(&info) != 0) return 0;
+  return static_cast<long>(static_cast<unsigned long long>(info.freeram) * info.mem_unit / 1024);
+}
+
+long totalPhysicalKb() {
+  long kb = procValueKb("/proc/meminfo", "MemTotal");
+  if (kb >= 0) return kb;
+  struct sysinfo info {};
+  if (::sysinfo(&info) != 0) return 0;
+  return static_cast<long>(static_cast<unsigned long long>(info.totalram) * info.mem_unit / 1024);
+}
+
+long availablePageFileKb() {
+  long kb = procValueKb("/proc/meminfo", "SwapFree");
+  if (kb >= 0) return kb;
+  struct sysinfo info {};
+  if (::sysinfo(&info) != 0) return 0;
+  return static_cast<long>(static_cast<unsigned long long>(info.freeswap) * info.mem_unit / 1024);
+}
+
+// The address space the process may still take: its limit (or the 47-bit user space of
+// a 64-bit process when unlimited) less what it maps now.
+long availableVirtualKb() {
+  unsigned long long limitKb = (1ULL << 47) / 1024;
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) limitKb = limit.rlim_cur / 1024;
+  long used = procValueKb("/proc/self/status", "VmSize");
+  if (used < 0) used = 0;
+  return static_cast<unsigned long long>(used) >= limitKb ? 0 : static_cast<long>(limitKb - static_cast<unsigned long long>(used));
+}
+
+}  // namespace
+
+CV_FUNC(MEMORY) {
+  long value = 0;
+  switch (cv_parnl(1)) {
+    case 0:
+    case 2: value = availablePhysicalKb(); break;
+    case 1: {
+      // A 32-bit figure with every bit set reads as 4194303 KB; larger amounts saturate there.
+      constexpr long kAllBits = 0xFFFFFFFFL / 1024;
+      value = availablePhysicalKb();
+      if (value > kAllBits) value = kAllBits;
+      break;
+    }
+    case 3: value = availableVirtualKb(); break;
+    case 101: value = totalPhysicalKb(); break;
+    case 102: value = 1; break;
+    case 103: value = availablePageFileKb(); break;
+    case 1001: value = s_bytes; break;
+    case 1002: value = s_peakBytes; break;
+    case 1003: value = cv_stack.items ? static_cast<long>(cv_stack.allocated) : 0; break;
+    case 1004: value = cv_stack.items ? static_cast<long>(cv_stack.allocated * sizeof(CvItem)) : 0; break;
+    case 1005: value = cv_stack.items ? cv_stackTopIndex() : 0; break;
+    default: break;
+  }
+  // Kilobyte figures of a 64-bit machine can pass the 32-bit range of a long item.
+  cv_retnlen(static_cast<double>(value), 0, 0);
+}
