@@ -67,7 +67,7 @@ void cv_opSendUnary(const char* upperName) { sendMessage(upperName, 1); }
 // ---------------------------------------------------------------- errors
 
 void cv_opArgError(uint16_t subCode, const char* operation, int operands) {
-  const CvItem* args[2];
+  const CvItem* args[2] = {nullptr, nullptr};
   for (int i = 0; i < operands; ++i) args[i] = cv_stackFromTop(i - operands);
   CvItem* result = cv_vmErrorBaseSubst(CV_EG_ARG, subCode, nullptr, operation, static_cast<uint32_t>(operands), args);
   if (!result) return;
