@@ -1,5 +1,6 @@
 // The machine's own native functions: those defined in the machine itself (call stack,
-// evaluation, memory, exit code). The run-time library registers its own tables.
+// evaluation, memory, memory variables, exit code). The run-time library registers its
+// own tables.
 
 #include "vm/vmnatives.h"
 
@@ -8,10 +9,16 @@
 
 CV_FUNC(ERRORLEVEL);
 CV_FUNC(__QUIT);
+CV_FUNC(MEMORY);
+CV_FUNC(CV_GCALL);
+CV_FUNC(__MVPUBLIC);
 
 static CvSymbol s_symbols[] = {
     {"ERRORLEVEL", CV_FS_PUBLIC, {CV_FUNC_ERRORLEVEL}, nullptr},
     {"__QUIT", CV_FS_PUBLIC, {CV_FUNC___QUIT}, nullptr},
+    {"MEMORY", CV_FS_PUBLIC, {CV_FUNC_MEMORY}, nullptr},
+    {"CV_GCALL", CV_FS_PUBLIC, {CV_FUNC_CV_GCALL}, nullptr},
+    {"__MVPUBLIC", CV_FS_PUBLIC, {CV_FUNC___MVPUBLIC}, nullptr},
 };
 
 void cv_vmRegisterNatives() {
