@@ -18,6 +18,7 @@
 #include "vm/set.h"
 #include "vm/stack.h"
 #include "vm/startup.h"
+#include "vm/vm.h"
 #include "vm/vmerror.h"
 
 namespace {
@@ -418,7 +419,9 @@ TEST_F(Operators, ArgumentErrorsAndSubstitution) {
 }
 
 TEST_F(Operators, ZeroDivisorHasNilArguments) {
-  for (auto [op, sub, text] : {std::tuple{cv_opDivide, 1340, "/"}, std::tuple{cv_opModulus, 1341, "%"}}) {
+  using Op = void (*)();
+  for (auto [op, sub, text] : {std::tuple<Op, int, const char*>{cv_opDivide, 1340, "/"},
+                               std::tuple<Op, int, const char*>{cv_opModulus, 1341, "%"}}) {
     SCOPED_TRACE(text);
     g_raised.clear();
     g_giveSubstitute = true;
