@@ -144,10 +144,14 @@ void cv_memvarReleaseAll() {
   for (uint32_t h = 1; h < s_used; ++h) {
     CvValueCell* cell = &cv_memvarTable[h];
     if (cell->counter == 0 || cell->hPrevMemvar == -1) continue;
-    // Move the value out before clearing it: its release may reach other cells.
+    // Move the value out before clearing it: its release may reach other cells. The
+    // cell is not put back on the free chain: references to it may still be cleared
+    // during shutdown, and a count of 0 makes that harmless, while a reused cell would
+    // lose a count it never had.
     CvItem value = cell->item;
     cell->item.type = ITEM_NIL;
-    cellGive(h);
+    cell->counter = 0;
+    --s_live;
     cv_itemClear(&value);
   }
   s_privatesCount = 0;
