@@ -339,8 +339,11 @@ bool cv_gcIsReleasing(const void* body) { return body && isReleasing(headerOf(bo
 
 void cv_gcItemDiscard(CvItem* item) {
   const uint16_t type = item->type;
-  if (type & ITEM_BYREF) {
-    // Value cells may hold bodies that this sweep releases; their counts stay as they are.
+  if (type & ITEM_MEMVAR) {
+    // The cell's own value may hold bodies that this sweep releases: only its count goes.
+    cv_memvarValueDecRefGc(static_cast<uint32_t>(item->item.asRefer.index));
+  } else if (type & ITEM_BYREF) {
+    // References to locals and statics own nothing.
   } else if (type & ITEM_STRING) {
     if (item->item.asString.value) cv_xfree(item->item.asString.value);
   } else if (type & ITEM_ARRAY) {

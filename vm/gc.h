@@ -37,8 +37,9 @@ void cv_gcItemRelease(void* body);
 bool cv_gcIsReleasing(const void* body);
 // Clears an item that lies in a block being released by the collector: a string's text
 // is freed, and the count of an array or block body that survives the collection is
-// dropped (releasing it if that was its last holder); bodies that are being released and
-// value cells are left alone. Release routines use it for the items they hold.
+// dropped (releasing it if that was its last holder); bodies that are being released are
+// left alone, and a value cell loses one count without touching the bodies its value
+// holds. Release routines use it for the items they hold.
 void cv_gcItemDiscard(CvItem* item);
 
 // Further roots, marked during collection by the layer that owns them (settings key

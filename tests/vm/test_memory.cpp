@@ -1,0 +1,209 @@
+// The memory manager: statistics, the block list with the allocating procedure, guards
+// and the fatal errors of misuse.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vm/memory.h"
+#include "vm/stack.h"
+#include "vm/symbol.h"
+
+namespace {
+
+struct Listed {
+  long number;
+  size_t size;
+  std::string procedure;
+  int line;
+};
+
+std::vector<Listed> listBlocks() {
+  std::vector<Listed> out;
+  cv_xeachBlock(
+      [](long number, size_t size, const char* procedure, int line, void* cargo) {
+        static_cast<std::vector<Listed>*>(cargo)->push_back({number, size, procedure, line});
+      },
+      &out);
+  return out;
+}
+
+TEST(Memory, AllocateAndFreeRestoresCountsAndKeepsPeaks) {
+  const CvMemoryStats before = cv_xstats();
+  void* block = cv_xgrab(10);
+  const CvMemoryStats during = cv_xstats();
+  EXPECT_EQ(during.blocks, before.blocks + 1);
+  EXPECT_EQ(during.bytes, before.bytes + 10);
+  EXPECT_GE(during.peakBlocks, during.blocks);
+  EXPECT_GE(during.peakBytes, during.bytes);
+  EXPECT_EQ(cv_xsize(block), 10u);
+  cv_xfree(block);
+  const CvMemoryStats after = cv_xstats();
+  EXPECT_EQ(after.blocks, before.blocks);
+  EXPECT_EQ(after.bytes, before.bytes);
+  EXPECT_EQ(after.peakBlocks, during.peakBlocks);
+  EXPECT_EQ(after.peakBytes, during.peakBytes);
+}
+
+TEST(Memory, ReallocKeepsContentsOrderAndCountsTheDifference) {
+  const CvMemoryStats before = cv_xstats();
+  char* first = static_cast<char*>(cv_xgrab(4));
+  char* second = static_cast<char*>(cv_xgrab(8));
+  char* third = static_cast<char*>(cv_xgrab(2));
+  std::memcpy(second, "abcdefgh", 8);
+
+  second = static_cast<char*>(cv_xrealloc(second, 100000));  // large enough to move
+  EXPECT_EQ(std::memcmp(second, "abcdefgh", 8), 0);
+  EXPECT_EQ(cv_xsize(second), 100000u);
+  EXPECT_EQ(cv_xstats().bytes, before.bytes + 4 + 100000 + 2);
+
+  // The list keeps allocation order through the move: the links were repaired.
+  std::vector<Listed> blocks = listBlocks();
+  ASSERT_GE(blocks.size(), 3u);
+  const size_t n = blocks.size();
+  EXPECT_EQ(blocks[n - 3].size, 4u);
+  EXPECT_EQ(blocks[n - 2].size, 100000u);
+  EXPECT_EQ(blocks[n - 1].size, 2u);
+  EXPECT_EQ(blocks[n - 1].number, static_cast<long>(n));
+
+  second = static_cast<char*>(cv_xrealloc(second, 3));
+  EXPECT_EQ(std::memcmp(second, "abc", 3), 0);
+  cv_xfree(first);
+  cv_xfree(second);
+  cv_xfree(third);
+  EXPECT_EQ(cv_xstats().bytes, before.bytes);
+  EXPECT_EQ(cv_xstats().blocks, before.blocks);
+}
+
+TEST(Memory, StrdupAddsTheTerminatorAndKeepsEmbeddedNul) {
+  char* copy = cv_xstrdup("a\0b", 3);
+  EXPECT_EQ(cv_xsize(copy), 4u);
+  EXPECT_EQ(std::memcmp(copy, "a\0b\0", 4), 0);
+  cv_xfree(copy);
+}
+
+TEST(Memory, AllocWithoutFatalReportsExhaustion) {
+  EXPECT_EQ(cv_xalloc(size_t{1} << 40), nullptr);  // more than the 32-bit size field holds
+  void* block = cv_xalloc(16);
+  ASSERT_NE(block, nullptr);
+  cv_xfree(block);
+}
+
+// A leaked block is listed with its size and the procedure and line that were running.
+class MemoryLeakData : public ::testing::Test {
+ protected:
+  void SetUp() override { cv_stackInit(); }
+  void TearDown() override {
+    cv_stackTrimTo(0);
+    cv_stack.base = cv_stack.items;
+    cv_stackRelease();
+  }
+
+  // Opens a frame for symbol and sets its current line.
+  void openFrame(CvSymbol* symbol, uint16_t line) {
+    cv_stackPushSymbol(symbol);
+    cv_stackPushNil();
+    CvFrameSave save;
+    CvItem* frame = cv_frameEnter(&save, 0);
+    frame->item.asSymbol.lineno = line;
+  }
+};
+
+TEST_F(MemoryLeakData, BlockRecordsTheRunningProcedureAndLine) {
+  CvSymbol bottom{"BOTTOM", CV_FS_PUBLIC, {nullptr}, nullptr};
+  CvSymbol leaker{"LEAKER", CV_FS_PUBLIC, {nullptr}, nullptr};
+
+  openFrame(&bottom, 7);  // the bottom frame: nothing is recorded yet
+  void* early = cv_xgrab(3);
+  openFrame(&leaker, 42);
+  void* leaked = cv_xgrab(24);
+
+  std::vector<Listed> blocks = listBlocks();
+  ASSERT_GE(blocks.size(), 2u);
+  const Listed& a = blocks[blocks.size() - 2];
+  const Listed& b = blocks[blocks.size() - 1];
+  EXPECT_EQ(a.size, 3u);
+  EXPECT_EQ(a.procedure, "");
+  EXPECT_EQ(a.line, 0);
+  EXPECT_EQ(b.size, 24u);
+  EXPECT_EQ(b.procedure, "LEAKER");
+  EXPECT_EQ(b.line, 42);
+  EXPECT_EQ(b.number, static_cast<long>(blocks.size()));
+
+  cv_xfree(early);
+  cv_xfree(leaked);
+}
+
+TEST_F(MemoryLeakData, LongProcedureNamesAreCutTo65Characters) {
+  CvSymbol bottom{"BOTTOM", CV_FS_PUBLIC, {nullptr}, nullptr};
+  const std::string longName(80, 'N');
+  CvSymbol named{longName.c_str(), CV_FS_PUBLIC, {nullptr}, nullptr};
+  openFrame(&bottom, 0);
+  openFrame(&named, 1);
+  void* block = cv_xgrab(1);
+  std::vector<Listed> blocks = listBlocks();
+  EXPECT_EQ(blocks.back().procedure, std::string(65, 'N'));
+  cv_xfree(block);
+}
+
+// ---- misuse is fatal: the error's text goes to the error output, exit code 1 ----
+
+struct FatalCase {
+  const char* name;
+  void (*run)();
+  const char* message;
+};
+
+void overrunThenFree() {
+  char* block = static_cast<char*>(cv_xgrab(10));
+  block[10] = 'x';
+  cv_xfree(block);
+}
+void overrunThenRealloc() {
+  char* block = static_cast<char*>(cv_xgrab(10));
+  block[10] = 'x';
+  cv_xrealloc(block, 20);
+}
+void freeNull() { cv_xfree(nullptr); }
+void reallocNull() { cv_xrealloc(nullptr, 4); }
+void freeForeign() {
+  static char foreign[256] = {};
+  cv_xfree(foreign + 128);
+}
+void reallocForeign() {
+  static char foreign[256] = {};
+  cv_xrealloc(foreign + 128, 4);
+}
+void freeTwice() {
+  void* block = cv_xgrab(1000);  // large: the second free still finds the poisoned header
+  cv_xfree(block);
+  cv_xfree(block);
+}
+void grabTooMuch() { cv_xgrab(size_t{1} << 40); }
+void reallocTooMuch() { cv_xrealloc(cv_xgrab(1), size_t{1} << 40); }
+
+class MemoryFatal : public ::testing::TestWithParam<FatalCase> {};
+
+TEST_P(MemoryFatal, EndsTheProcessWithTheErrorText) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(GetParam().run(), ::testing::ExitedWithCode(1), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Misuse, MemoryFatal,
+    ::testing::Values(FatalCase{"OverrunFree", overrunThenFree, "9022.*Memory buffer overflow"},
+                      FatalCase{"OverrunRealloc", overrunThenRealloc, "9022.*Memory buffer overflow"},
+                      FatalCase{"FreeNull", freeNull, "9011.*cv_xfree called with a NULL pointer"},
+                      FatalCase{"ReallocNull", reallocNull, "9007.*cv_xrealloc called with a NULL pointer"},
+                      FatalCase{"FreeForeign", freeForeign, "9010.*cv_xfree called with an invalid pointer"},
+                      FatalCase{"ReallocForeign", reallocForeign, "9008.*cv_xrealloc called with an invalid pointer"},
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer stops the second free itself
+                      FatalCase{"FreeTwice", freeTwice, "9010.*cv_xfree called with an invalid pointer"},
+#endif
+                      FatalCase{"GrabTooMuch", grabTooMuch, "9006.*cv_xgrab can't allocate memory"},
+                      FatalCase{"ReallocTooMuch", reallocTooMuch, "9009.*cv_xrealloc can't reallocate memory"}),
+    [](const ::testing::TestParamInfo<FatalCase>& info) { return info.param.name; });
+
+}  // namespace
