@@ -1,0 +1,107 @@
+// The class table's records, shared by the files of the class layer (building, lookup,
+// method functions, the class primitives). Not for use outside objects/.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/item.h"
+#include "vm/symbol.h"
+
+// Scope bits kept with each message (dispatch does not enforce them).
+enum : uint16_t {
+  CV_SCOPE_EXPORTED = 1,
+  CV_SCOPE_PROTECTED = 2,
+  CV_SCOPE_HIDDEN = 4,
+  CV_SCOPE_READONLY = 16,
+  CV_SCOPE_SHARED = 32,
+  CV_SCOPE_SUPER = 64,
+  CV_SCOPE_INHERITED = 128,
+};
+
+// Kinds of __CLSADDMSG.
+enum class CvMsgKind : int {
+  Method = 0,
+  Data = 1,
+  ClassData = 2,
+  Inline = 3,
+  Virtual = 4,
+  Super = 5,
+  OnError = 6,
+};
+
+constexpr uint16_t kBucketSize = 5;     // entries per bucket
+constexpr uint16_t kBucketStep = 20;    // initial bucket count and growth step
+
+// One message of a class. A free entry has no message.
+struct CvMethod {
+  CvDynSymbol* message;
+  CvFunc function;
+  uint16_t data;           // slot, class-data index, inline index or super-object slot
+  uint16_t shared;         // class-data index of shared class data
+  uint16_t definingClass;  // class that registered the entry
+  uint16_t scope;
+  CvItem* initValue;       // owned (cv_itemNew) or none
+  uint8_t initialised;     // class-data initial value stored once
+  bool persistent;
+  uint16_t recursion;      // profiler
+  uint32_t calls;          // profiler
+  uint32_t time;           // profiler
+};
+
+// Where a super class's blocks lie inside a derived class: data slots, class-data
+// elements and inline blocks are appended super by super when the class is created.
+struct CvSuperPlace {
+  uint16_t handle;
+  uint16_t dataOffset;
+  uint32_t classDataOffset;
+  uint32_t inlineOffset;
+};
+
+struct CvClass {
+  char* name;               // owned, as passed to __CLSNEW
+  uint16_t dataCount;       // instance slots, inherited ones included
+  uint16_t firstOwnData;    // slots taken by the super classes
+  CvMethod* methods;        // buckets x 5 entries, zero-filled when allocated
+  uint16_t messages;        // occupied entries
+  uint16_t buckets;
+  uint16_t sharedCount;     // shared class-data setters registered
+  CvItem* classData;        // owned array item (cv_itemNew)
+  CvItem* inlines;          // owned array item (cv_itemNew)
+  CvFunc onError;           // class error handler or none
+  CvSuperPlace* supers;     // the direct super classes in order (owned), or none
+  uint16_t superCount;
+};
+
+// The process-wide table. Handles are 1..cv_clsCount().
+CvClass* cv_clsRecord(uint16_t handle);  // none for an invalid handle
+uint16_t cv_clsCount();
+
+// The entry found by the last lookup (none after a failed one). Method functions read
+// it before they do anything that could send a message.
+extern CvMethod* cv_clsCurrent;
+
+// Message hash of Part: h = h * 2 + signed byte over the name, unsigned 32-bit.
+uint32_t cv_clsHash(const char* name);
+// Walks a class's table for the message from its bucket, wrapping, without examining
+// the entry before the start. None when absent.
+CvMethod* cv_clsFindEntry(const CvClass* cls, const CvDynSymbol* message);
+
+// The class handle of an item (an object's body), 0 otherwise.
+uint16_t cv_clsHandleOf(const CvItem* item);
+
+// Method functions installed in entries.
+void cv_mthGetData();
+void cv_mthSetData();
+void cv_mthGetClassData();
+void cv_mthSetClassData();
+void cv_mthGetShared();
+void cv_mthSetShared();
+void cv_mthInline();
+void cv_mthVirtual();
+void cv_mthSuper();
+
+// Built-in messages every value answers.
+void cv_mthClassName();
+void cv_mthClassH();
+void cv_mthClassSel();
+void cv_mthEval();
