@@ -1,0 +1,300 @@
+// Number and text conversion: the STR steps shared by STR, STRZERO, TRANSFORM and the
+// item layer's display text; VAL; VALTYPE; the binary packers BIN2I, BIN2L, I2BIN,
+// L2BIN and WORD.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/numround.h"
+#include "runtime/textlib.h"
+#include "vm/array.h"
+#include "vm/date.h"
+#include "vm/extend.h"
+#include "vm/memory.h"
+#include "vm/set.h"
+#include "vm/vmerror.h"
+
+namespace {
+
+// Largest field the STR steps build; a wider request is cut to this many columns
+// (a text that wide is not a number display any more, and the bound keeps the
+// arithmetic below in range).
+constexpr int64_t kMaxField = 1 << 20;
+
+char* filled(char c, int64_t count, uint32_t* length) {
+  char* text = static_cast<char*>(cv_xgrab(static_cast<size_t>(count) + 1));
+  std::memset(text, c, static_cast<size_t>(count));
+  text[count] = '\0';
+  *length = static_cast<uint32_t>(count);
+  return text;
+}
+
+}  // namespace
+
+char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals, const CvStrArgs& args,
+                     uint32_t* length, bool forceRound) {
+  // Steps 1-2: the number's own attributes, capped.
+  int64_t width = ownWidth > 90 ? 90 : ownWidth;
+  bool overflow = !isInteger && ownWidth == 99;  // width 99 marks a double that never fits
+  int64_t dec = isInteger ? 0 : ownDecimals;
+  if (cv_set.value[SETV_FIXEDDECIMALS].logical)
+    dec = cv_setDecimals();
+  else if (dec > 9)
+    dec = 9;
+  // Step 3: an explicit length.
+  if (args.hasLength) {
+    width = args.length > 0 ? args.length : 10;
+    dec = 0;
+  }
+  // Step 4: explicit decimals.
+  if (args.hasDecimals) {
+    if (args.decimals < 0) {
+      dec = 0;
+    } else if (args.decimals > 0) {
+      dec = args.decimals;
+      width -= dec + 1;
+    }
+  }
+  if (width > kMaxField) width = kMaxField;
+  if (dec > kMaxField) dec = kMaxField;
+  // Step 5. The field holds the digits, the point and the decimals; a width that leaves
+  // no room for the integer part still has a field (then filled with asterisks), so only
+  // a field of no columns at all gives the empty text.
+  int64_t field = width + (dec > 0 ? dec + 1 : 0);
+  if (field <= 0) return filled(' ', 0, length);
+  if (field > kMaxField) field = kMaxField;
+  if (overflow || !std::isfinite(value)) return filled('*', field, length);
+
+  // Step 6. The digit text is measured first, then written into the result.
+  int needed;
+  char small[64];
+  char* digits = small;
+  if (isInteger && dec == 0) {
+    needed = std::snprintf(small, sizeof small, "%.0f", value);
+  } else {
+    if (forceRound || (!isInteger && ownDecimals > dec)) value = cv_numRound(value, static_cast<int>(dec));
+    if (value == 0.0) value = 0.0;  // no "-0"
+    needed = std::snprintf(small, sizeof small, "%.*f", static_cast<int>(dec), value);
+    if (needed >= static_cast<int>(sizeof small)) {
+      if (needed > field) return filled('*', field, length);  // step 7 without printing
+      digits = static_cast<char*>(cv_xgrab(static_cast<size_t>(needed) + 1));
+      std::snprintf(digits, static_cast<size_t>(needed) + 1, "%.*f", static_cast<int>(dec), value);
+    }
+  }
+  if (needed < 0) needed = 0;
+  char* text;
+  if (needed > field) {
+    text = filled('*', field, length);  // step 7: overflow
+  } else {
+    text = filled(' ', field, length);
+    std::memcpy(text + (field - needed), digits, static_cast<size_t>(needed));
+  }
+  if (digits != small) cv_xfree(digits);
+  return text;
+}
+
+char* cv_numStr(const CvItem* number, const CvStrArgs& args, uint32_t* length) {
+  number = cv_itemUnRef(const_cast<CvItem*>(number));
+  switch (number->type & ITEM_MASK_KIND) {
+    case ITEM_INTEGER:
+      return cv_numStrValue(number->item.asInteger.value, true, number->item.asInteger.length, 0, args, length);
+    case ITEM_LONG:
+      return cv_numStrValue(number->item.asLong.value, true, number->item.asLong.length, 0, args, length);
+    case ITEM_DOUBLE:
+      return cv_numStrValue(number->item.asDouble.value, false, number->item.asDouble.length,
+                            number->item.asDouble.decimal, args, length);
+    default:
+      return filled(' ', 0, length);
+  }
+}
+
+void cv_numZeroFill(char* text, uint32_t length) {
+  char* minus = static_cast<char*>(std::memchr(text, '-', length));
+  if (minus) *minus = ' ';
+  for (uint32_t i = 0; i < length && text[i] == ' '; ++i) text[i] = '0';
+  if (minus && length > 0) text[0] = '-';
+}
+
+char* cv_numberText(const CvItem* number, uint32_t* length) { return cv_numStr(number, CvStrArgs{}, length); }
+
+char* cv_dateText(const CvItem* date, uint32_t* length) {
+  char digits[9];
+  char out[12];
+  cv_dateDigits(digits, cv_itemGetDL(date));
+  const char* picture = cv_setDatePicture();
+  cv_dateApplyPicture(digits, out, picture ? picture : "mm/dd/yy");
+  *length = static_cast<uint32_t>(std::strlen(out));
+  return cv_xstrdup(out, *length);
+}
+
+namespace {
+
+// Optional numeric argument n of STR/STRZERO: absent or NIL means not given.
+bool optionalNumber(int n, bool* given, int64_t* value) {
+  CvItem* p = cv_param(n, ITEM_ANY);
+  *given = false;
+  if (!p || CV_IS_NIL(p)) return true;
+  if (!CV_IS_NUMERIC(p)) return false;
+  *given = true;
+  *value = cv_dblToInt64(cv_itemGetND(p));
+  return true;
+}
+
+bool strArgs(CvStrArgs* args) {
+  if (!cv_param(1, ITEM_NUMERIC)) return false;
+  return optionalNumber(2, &args->hasLength, &args->length) &&
+         optionalNumber(3, &args->hasDecimals, &args->decimals);
+}
+
+}  // namespace
+
+CV_FUNC(STR) {
+  CvStrArgs args;
+  if (!strArgs(&args)) {
+    cv_rtArgError(CV_EG_ARG, 1099, "STR", 3);
+    return;
+  }
+  uint32_t length;
+  char* text = cv_numStr(cv_param(1, ITEM_NUMERIC), args, &length);
+  cv_retcAdopt(text, length);
+}
+
+CV_FUNC(STRZERO) {
+  int count = cv_pcount();
+  if (count < 1 || count > 3) {
+    cv_ret();
+    return;
+  }
+  CvStrArgs args;
+  if (!strArgs(&args)) {
+    cv_rtArgError(CV_EG_ARG, 9999, "STRZERO", 3);
+    return;
+  }
+  uint32_t length;
+  char* text = cv_numStr(cv_param(1, ITEM_NUMERIC), args, &length);
+  cv_numZeroFill(text, length);
+  cv_retcAdopt(text, length);
+}
+
+namespace {
+
+// The scan of VAL: sign, digits, point, digits. The digits are converted as one decimal
+// text, correctly rounded, rather than summed digit by digit (which drifts: 0.29 would
+// come out as 0.29000000000000004).
+double scanNumber(const char* s, uint32_t len) {
+  uint32_t i = 0;
+  while (i < len && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+  bool negative = false;
+  if (i < len && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  uint32_t start = i;
+  bool point = false;
+  bool significant = false;  // a non-zero digit before the point
+  for (; i < len; ++i) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (!point && c != '0') significant = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  uint32_t end = i;
+  if (end == start || (end == start + 1 && s[start] == '.')) return 0.0;
+  double value = 0.0;
+  auto result = std::from_chars(s + start, s + end, value, std::chars_format::fixed);
+  if (result.ec == std::errc::result_out_of_range) value = significant ? HUGE_VAL : 0.0;
+  else if (result.ec != std::errc()) value = 0.0;
+  if (negative && value != 0.0) value = -value;
+  return value;
+}
+
+}  // namespace
+
+CV_FUNC(VAL) {
+  CvItem* p = cv_param(1, ITEM_STRING);
+  if (!p) {
+    cv_rtArgError(CV_EG_ARG, 1098, "VAL", 1);
+    return;
+  }
+  const char* s = cv_itemGetCPtr(p);
+  uint32_t len = cv_itemGetCLen(p);
+  double value = scanNumber(s, len);
+  // Display attributes from the position of the first point in the whole text.
+  const char* dot = static_cast<const char*>(std::memchr(s, '.', len));
+  uint32_t i = dot ? static_cast<uint32_t>(dot - s) : len;
+  int64_t width, decimals;
+  if (dot && i + 1 < len) {
+    decimals = len - i - 1;
+    width = i;
+    if (i == 0 || (i == 1 && s[0] == '-' && value != 0.0)) ++width;
+  } else {
+    width = len;
+    decimals = 0;
+  }
+  if (width >= 100) width = 0;  // the default width
+  if (decimals > 0xFFFF) decimals = 0xFFFF;
+  CvItem result;
+  result.type = ITEM_NIL;
+  cv_itemPutNLen(&result, value, static_cast<int>(width), static_cast<int>(decimals));
+  cv_itemReturn(&result);
+}
+
+CV_FUNC(VALTYPE) {
+  CvItem* p = cv_param(1, ITEM_ANY);
+  const char* letter = "U";
+  if (p) {
+    p = cv_itemUnRef(p);
+    switch (p->type & ITEM_MASK_KIND) {
+      case ITEM_INTEGER:
+      case ITEM_LONG:
+      case ITEM_DOUBLE: letter = "N"; break;
+      case ITEM_DATE: letter = "D"; break;
+      case ITEM_LOGICAL: letter = "L"; break;
+      case ITEM_STRING: letter = "C"; break;
+      case ITEM_MEMO: letter = "M"; break;
+      case ITEM_BLOCK: letter = "B"; break;
+      case ITEM_ARRAY: letter = cv_arrayIsObject(p) ? "O" : "A"; break;
+      default: break;
+    }
+  }
+  cv_retc(letter);
+}
+
+namespace {
+
+// Little-endian value of the first count bytes of parameter 1; bytes beyond its end
+// count as 0. 0 for a non-string.
+uint32_t littleEndian(int count) {
+  CvItem* p = cv_param(1, ITEM_STRING);
+  if (!p) return 0;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(cv_itemGetCPtr(p));
+  uint32_t len = cv_itemGetCLen(p);
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = (value << 8) | (static_cast<uint32_t>(i) < len ? s[i] : 0u);
+  return value;
+}
+
+void packLittleEndian(int count) {
+  CvItem* p = cv_param(1, ITEM_NUMERIC);
+  uint32_t value = p ? static_cast<uint32_t>(cv_dblToInt64(cv_itemGetND(p))) : 0;
+  char bytes[4];
+  for (int i = 0; i < count; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  cv_retclen(bytes, static_cast<uint32_t>(count));
+}
+
+}  // namespace
+
+CV_FUNC(BIN2I) { cv_retni(static_cast<int16_t>(littleEndian(2))); }
+CV_FUNC(BIN2L) { cv_retnl(static_cast<int32_t>(littleEndian(4))); }
+CV_FUNC(I2BIN) { packLittleEndian(2); }
+CV_FUNC(L2BIN) { packLittleEndian(4); }
+
+CV_FUNC(WORD) {
+  if (!cv_param(1, ITEM_NUMERIC)) {
+    cv_rtArgError(CV_EG_ARG, 1091, "WORD", 1);
+    return;
+  }
+  cv_retni(cv_parni(1));
+}
