@@ -105,3 +105,14 @@ void cv_mthClassName();
 void cv_mthClassH();
 void cv_mthClassSel();
 void cv_mthEval();
+
+// One registration as __CLSADDMSG makes it (the kind's checks included): false when
+// nothing was registered.
+bool cv_clsAddMsg(uint16_t handle, const char* text, CvMsgKind kind, const CvItem* what, const CvItem* extra,
+                  uint16_t scope, bool persistent);
+// __CLSDELMSG: false when the class has no such message.
+bool cv_clsDelMsg(uint16_t handle, const char* name);
+// __CLSMODMSG: 0 changed, 1 inline without a block, 2 a data entry, -1 nothing found.
+int cv_clsModMsg(uint16_t handle, const char* name, const CvItem* what);
+// The message an operator text registers ("+" -> "__OpPlus"); other texts unchanged.
+const char* cv_clsMessageName(const char* text);

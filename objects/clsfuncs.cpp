@@ -16,11 +16,6 @@
 #include "vm/stack.h"
 #include "vm/vm.h"
 
-bool cv_clsAddMsg(uint16_t handle, const char* text, CvMsgKind kind, const CvItem* what, const CvItem* extra,
-                  uint16_t scope, bool persistent);
-bool cv_clsDelMsg(uint16_t handle, const char* name);
-int cv_clsModMsg(uint16_t handle, const char* name, const CvItem* what);
-
 namespace {
 
 uint16_t handleParam(int n) {
@@ -28,8 +23,10 @@ uint16_t handleParam(int n) {
   return (h >= 1 && h <= cv_clsCount()) ? static_cast<uint16_t>(h) : 0;
 }
 
+// Raised through the machine's error request, so every error of this layer takes the
+// same road as the machine's own.
 void argError(uint16_t subCode, const char* description, const char* operation) {
-  cv_errorBase(CV_EG_ARG, subCode, description, operation, 0);
+  cv_vmErrorBase(CV_EG_ARG, subCode, description, operation, 0, 0, nullptr);
 }
 
 }  // namespace

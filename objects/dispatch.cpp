@@ -6,7 +6,7 @@
 
 #include "objects/classes.h"
 #include "objects/classtable.h"
-#include "objects/error.h"
+#include "vm/vmerror.h"
 #include "vm/array.h"
 #include "vm/extend.h"
 #include "vm/memory.h"
@@ -309,7 +309,11 @@ void cv_mthClassSel() {
 void cv_mthEval() {
   CvItem* self = selfItem();
   if (!CV_IS_BLOCK(self)) {
-    cv_errorBaseSubstReturn(CV_EG_NOMETHOD, 1004, nullptr, "EVAL", 1, self);
+    const CvItem* args[] = {self};
+    if (CvItem* value = cv_vmErrorBaseSubst(CV_EG_NOMETHOD, 1004, nullptr, "EVAL", 1, args)) {
+      cv_itemReturn(value);
+      cv_itemRelease(value);
+    }
     return;
   }
   const int count = cv_pcount();
