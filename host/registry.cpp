@@ -5,7 +5,11 @@
 #include "host/registry.h"
 
 #include "gui/gui.h"
+#include "objects/objects.h"
+#include "runtime/syslib.h"
 
 void cv_hostRegisterRuntime() {
   cv_guiRegister();
+  cv_objectsRegister();
+  cv_runtimeSysRegister();
 }
