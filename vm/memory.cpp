@@ -53,6 +53,10 @@ long s_peakBlocks = 0;
 long s_bytes = 0;
 long s_peakBytes = 0;
 
+// The name last recorded, as found (source) and as stored (cut to 65 characters).
+const char* s_cachedSource = nullptr;
+char s_cachedName[kNameField] = {};
+
 inline BlockHeader* headerOf(const void* block) {
   return reinterpret_cast<BlockHeader*>(static_cast<char*>(const_cast<void*>(block)) - sizeof(BlockHeader));
 }
@@ -84,11 +88,23 @@ inline void recordCaller(BlockHeader* header) {
   }
   header->line = static_cast<uint16_t>(line);
   if (name) {
-    // memccpy stops at the NUL, so a short name costs its own length only.
-    if (!::memccpy(header->procedure, name, '\0', kNameField - 1)) header->procedure[kNameField - 1] = '\0';
+    // Most blocks are asked for by the procedure that asked for the previous one: the
+    // cut copy of the name is kept, and a block costs a fixed-size copy of it.
+    if (name != s_cachedSource) {
+      if (!::memccpy(s_cachedName, name, '\0', kNameField - 1)) s_cachedName[kNameField - 1] = '\0';
+      s_cachedSource = name;
+    }
+    std::memcpy(header->procedure, s_cachedName, kNameField);
   } else {
     header->procedure[0] = '\0';
   }
+}
+
+// A name that lived in a block being freed or moved may be replaced by another at the
+// same address: the cache must not outlive it.
+inline void forgetCachedName(const BlockHeader* header) {
+  const char* body = static_cast<const char*>(bodyOf(const_cast<BlockHeader*>(header)));
+  if (s_cachedSource >= body && s_cachedSource < body + header->size) s_cachedSource = nullptr;
 }
 
 inline void linkLast(BlockHeader* header) {
@@ -140,6 +156,7 @@ void* cv_xrealloc(void* block, size_t size) {
   if (size > kMaxSize) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
 
   const uint32_t oldSize = header->size;
+  forgetCachedName(header);
   auto* moved = static_cast<BlockHeader*>(std::realloc(header, size + kOverhead));
   if (!moved) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
   // The neighbours still point at the old address; repair the links.
@@ -157,6 +174,7 @@ void cv_xfree(void* block) {
   BlockHeader* header = headerOf(block);
   if (header->guard != kGuard) cv_errorFatal(CV_FATAL_XFREE_INVALID, nullptr, nullptr, nullptr);
   if (!trailerIntact(header)) cv_errorFatal(CV_FATAL_OVERFLOW, nullptr, nullptr, nullptr);
+  forgetCachedName(header);
   unlink(header);
   --s_blocks;
   s_bytes -= static_cast<long>(header->size);
