@@ -71,6 +71,15 @@ inline bool trailerIntact(BlockHeader* header) {
   return guard == kGuard;
 }
 
+// Whether a frame above the bottom one is open. Compared as addresses, the test also
+// keeps out the moments when the stack is being built or grown: slot items are then
+// allocated while the frame pointer is not yet, or no longer, inside the slot array.
+inline bool frameAboveBottom() {
+  const auto slots = reinterpret_cast<uintptr_t>(cv_stack.items);
+  const auto base = reinterpret_cast<uintptr_t>(cv_stack.base);
+  return base > slots && base < slots + cv_stack.allocated * sizeof(CvItem*);
+}
+
 // Records who asked for the block: the trace position while tracing at debug level,
 // otherwise the running procedure once more than the bottom frame is open.
 inline void recordCaller(BlockHeader* header) {
@@ -79,7 +88,7 @@ inline void recordCaller(BlockHeader* header) {
   if (cv_traceLevel() >= CV_TR_DEBUG) {
     name = cv_traceFile();
     line = cv_traceLine();
-  } else if (cv_stack.items && cv_stack.base != cv_stack.items) {
+  } else if (frameAboveBottom()) {
     const CvItem* frame = *cv_stack.base;
     if ((frame->type & ITEM_MASK_KIND) == ITEM_SYMBOL && frame->item.asSymbol.value) {
       name = frame->item.asSymbol.value->name;

@@ -148,6 +148,20 @@ TEST_F(MemoryLeakData, LongProcedureNamesAreCutTo65Characters) {
   cv_xfree(block);
 }
 
+TEST_F(MemoryLeakData, SlotsAllocatedWhileTheStackGrowsAreRecordedSafely) {
+  // Growing moves the slot array while its new slot items are allocated; the frame
+  // pointer is stale meanwhile and must not be followed.
+  CvSymbol bottom{"BOTTOM", CV_FS_PUBLIC, {nullptr}, nullptr};
+  CvSymbol grower{"GROWER", CV_FS_PUBLIC, {nullptr}, nullptr};
+  openFrame(&bottom, 0);
+  openFrame(&grower, 5);
+  const uint32_t slots = cv_stack.allocated;
+  while (cv_stack.allocated < slots + 200) cv_stackPushNil();
+  void* block = cv_xgrab(2);
+  EXPECT_EQ(listBlocks().back().procedure, "GROWER");
+  cv_xfree(block);
+}
+
 // ---- misuse is fatal: the error's text goes to the error output, exit code 1 ----
 
 struct FatalCase {
