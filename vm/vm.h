@@ -45,3 +45,25 @@ void cv_vmDoBlock();
 
 // Interpreter state that start-up resets and other layers read.
 void cv_vmResetState();
+
+// Profiler switches, both off at start (no run-time function turns them on): per-name
+// call counters in the dynamic symbols, and a "Calling: %s" trace message per call.
+void cv_vmSetProfiling(bool on);
+void cv_vmSetTraceCalls(bool on);
+
+// Pending macro argument expansions and open macro array-literal levels (at most 16 of
+// each); the macro layer refuses a list macro when either is full.
+uint32_t cv_vmMacroArgLevel();
+uint32_t cv_vmMacroListLevel();
+
+// Run-time functions defined by the machine's interpreter files; the machine's native
+// table (vm/vmnatives.cpp) registers them.
+void CV_FUNC_PCOUNT();
+void CV_FUNC_PROCNAME();
+void CV_FUNC_PROCLINE();
+void CV_FUNC___VMSTKLCOUNT();
+void CV_FUNC___VMPARLLIST();
+void CV_FUNC___VMVARLGET();
+void CV_FUNC___VMVARSLEN();
+void CV_FUNC_EVAL();
+void CV_FUNC_BREAK();

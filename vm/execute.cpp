@@ -1,0 +1,676 @@
+// The interpreter loop (cv_vmExecute), the statics array, the action requests and the
+// sequence instructions.
+//
+// Dispatch: with GCC and Clang every handler ends by jumping through a dense 256-entry
+// table of label addresses (computed goto), indexed by the next opcode byte; opcodes
+// above 124 land on the fatal 9014 handler. Other compilers get a switch in a loop from
+// the same handler text. Constants, jumps, local access, symbol pushes and calls are
+// handled in line; the rest calls out to the operator functions (vm/operators.h) and
+// the slow paths of vm/vmstate.h.
+//
+// After every instruction the action request is tested. A break request is taken here
+// when this call opened the innermost active sequence (its can-recover flag); otherwise
+// the call leaves and its caller's loop sees the request.
+//
+// Sequence envelope, four stack items pushed by OP_SEQBEGIN, lowest first:
+//   base - 4  the break value (NIL until BREAK supplies one)
+//   base - 3  long: recover address, offset from the start of this call's pcode
+//   base - 2  long: the previous sequence base
+//   base - 1  logical: this call's previous can-recover flag
+// where base is the sequence base (cv_vm.sequenceBase) while the sequence is active.
+
+#include <cstring>
+
+#include "vm/block.h"
+#include "vm/fatal.h"
+#include "vm/memvar.h"
+#include "vm/operators.h"
+#include "vm/pcode.h"
+#include "vm/stack.h"
+#include "vm/symbol.h"
+#include "vm/vm.h"
+#include "vm/vmerror.h"
+#include "vm/vmstate.h"
+#include "vm/array.h"
+#include "vm/lang.h"
+
+#if defined(__GNUC__) || defined(__clang__)
+#define CV_COMPUTED_GOTO 1
+#define CV_LIKELY(x) __builtin_expect(!!(x), 1)
+#define CV_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define CV_LIKELY(x) (x)
+#define CV_UNLIKELY(x) (x)
+#endif
+
+CvVmState cv_vm{};
+
+namespace {
+
+CvItem s_statics{};  // the program's statics array; NIL until the first OP_STATICS
+
+// The table of label addresses relies on opcodes.def listing the codes 0..124 in order.
+constexpr int kDefOrder[] = {
+#define CV_OPCODE(code, name, layout) code,
+#include "vm/opcodes.def"
+#undef CV_OPCODE
+};
+constexpr bool denseInOrder() {
+  if (sizeof kDefOrder / sizeof kDefOrder[0] != CV_OPCODE_COUNT) return false;
+  for (int i = 0; i < CV_OPCODE_COUNT; ++i)
+    if (kDefOrder[i] != i) return false;
+  return true;
+}
+static_assert(denseInOrder(), "vm/opcodes.def must list the opcodes 0..124 in order");
+
+// ---------------------------------------------------------------- in-line helpers
+
+inline void pushInteger(int32_t value) {
+  CvItem* top = *cv_stack.top;
+  top->type = ITEM_INTEGER;
+  top->item.asInteger.length = 10;
+  top->item.asInteger.value = value;
+  cv_stackPush();
+}
+
+inline void pushLogical(bool value) {
+  CvItem* top = *cv_stack.top;
+  top->type = ITEM_LOGICAL;
+  top->item.asLogical.value = value ? 1 : 0;
+  cv_stackPush();
+}
+
+inline void pushSymbol(CvSymbol* symbol) {
+  CvItem* top = *cv_stack.top;
+  top->type = ITEM_SYMBOL;
+  top->item.asSymbol.value = symbol;
+  top->item.asSymbol.stackbase = cv_stackTopIndex();
+  top->item.asSymbol.lineno = 0;
+  top->item.asSymbol.paramcnt = 0;
+  cv_stackPush();
+}
+
+// Pushes a copy of the item, following a reference to the item it designates.
+inline void pushCopyOf(CvItem* source) {
+  if (CV_IS_BYREF(source)) source = cv_itemUnRef(source);
+  CvItem* top = *cv_stack.top;
+  if (CV_IS_COMPLEX(source)) {
+    cv_itemCopy(top, source);
+  } else {
+    *top = *source;
+  }
+  cv_stackPush();
+}
+
+// Local n of the running frame: n >= 0 a frame slot, n < 0 detached local -n of the
+// block being evaluated (the frame's self item).
+inline CvItem* localItem(int n) {
+  if (n >= 0) return cv_stack.base[n + 1];
+  return cv_blockLocal(cv_stackSelf(), -n);
+}
+
+inline void popLocal(int n) {
+  CvItem* dest = localItem(n);
+  if (CV_IS_BYREF(dest)) dest = cv_itemUnRef(dest);
+  CvItem* value = cv_stackFromTop(-1);
+  cv_itemMove(dest, value);
+  --cv_stack.top;
+}
+
+inline void pushLocalRef(int n) {
+  CvItem* top = *cv_stack.top;
+  top->type = ITEM_BYREF;
+  if (n >= 0) {
+    top->item.asRefer.base = static_cast<void*>(&cv_stack.items);
+    top->item.asRefer.offset = cv_stackFrameIndex();
+    top->item.asRefer.index = n;
+  } else {
+    const CvItem* self = cv_stackSelf();
+    if (!CV_IS_BLOCK(self)) {
+      top->type = ITEM_NIL;  // no block runs in this frame: nothing to designate
+    } else {
+      top->item.asRefer.base = self->item.asBlock.value;
+      top->item.asRefer.offset = 0;
+      top->item.asRefer.index = n;
+    }
+  }
+  cv_stackPush();
+}
+
+// Element (statics base + n - 1) of the statics array, or none outside it.
+inline CvItem* staticItem(uint16_t n) {
+  if (!CV_IS_ARRAY(&s_statics)) return nullptr;
+  const int64_t index = static_cast<int64_t>(cv_stack.statics) + n - 1;
+  CvArrayBody* body = s_statics.item.asArray.value;
+  if (index < 0 || index >= body->length) return nullptr;
+  return &body->items[index];
+}
+
+void pushStatic(uint16_t n) {
+  CvItem* item = staticItem(n);
+  if (item) {
+    pushCopyOf(item);
+  } else {
+    cv_stackPushNil();
+  }
+}
+
+void popStatic(uint16_t n) {
+  CvItem* item = staticItem(n);
+  CvItem* value = cv_stackFromTop(-1);
+  if (item) {
+    if (CV_IS_BYREF(item)) item = cv_itemUnRef(item);
+    cv_itemMove(item, value);
+  }
+  cv_stackPop();
+}
+
+void pushStaticRef(uint16_t n) {
+  const int32_t index = cv_stack.statics + n - 1;
+  if (!staticItem(n)) {
+    cv_stackPushNil();
+    return;
+  }
+  CvItem* top = *cv_stack.top;
+  top->type = ITEM_BYREF;
+  top->item.asRefer.base = &s_statics;
+  top->item.asRefer.offset = 0;
+  top->item.asRefer.index = index;
+  cv_stackPush();
+}
+
+// OP_STATICS: the module's statics are appended to the statics array; the base is kept
+// in the initialiser's symbol record.
+void statics(CvSymbol* symbol, uint16_t count) {
+  intptr_t base = 0;
+  if (!CV_IS_ARRAY(&s_statics)) {
+    cv_arrayNew(&s_statics, count);
+  } else {
+    base = s_statics.item.asArray.value->length;
+    cv_arraySize(&s_statics, static_cast<uint32_t>(base) + count);
+  }
+  symbol->value.staticsBase = base;
+  cv_vm.lastStaticsCount = count;
+}
+
+// OP_FRAME: extra arguments become the first locals (cleared); missing slots are NIL.
+void frame(uint8_t locals, uint8_t params) {
+  const CvItem* symbol = *cv_stack.base;
+  const int args = symbol->item.asSymbol.paramcnt;
+  for (int i = params; i < args; ++i) cv_itemClear(cv_stack.base[2 + i]);
+  int have = static_cast<int>(cv_stack.top - cv_stack.base) - 2;
+  const int want = locals + params;
+  while (have < want) {
+    (*cv_stack.top)->type = ITEM_NIL;
+    cv_stackPush();
+    ++have;
+  }
+}
+
+// OP_MESSAGE: the object on top moves up one slot and the message symbol takes its
+// place below it (slots are pointers, so the two are swapped without copying).
+void message(CvSymbol* symbol) {
+  CvItem** top = cv_stack.top;
+  if (top == cv_stack.items) cv_stackUnderflow();
+  CvItem* object = top[-1];
+  top[-1] = top[0];
+  top[0] = object;
+  CvItem* item = top[-1];
+  item->type = ITEM_SYMBOL;
+  item->item.asSymbol.value = symbol;
+  item->item.asSymbol.stackbase = cv_stackTopIndex() - 1;
+  item->item.asSymbol.lineno = 0;
+  item->item.asSymbol.paramcnt = 0;
+  // cv_stackPush sets the new free slot to NIL; the object now sits in the old one.
+  if (static_cast<uint32_t>(cv_stack.top - cv_stack.items) >= cv_stack.allocated - 1) cv_stackGrow();
+  ++cv_stack.top;
+  (*cv_stack.top)->type = ITEM_NIL;
+}
+
+// OP_FUNCPTR: a symbol becomes the registry number of its function (a long).
+void funcPtr() {
+  CvItem* top = cv_stackFromTop(-1);
+  if (!CV_IS_SYMBOL(top)) cv_errorFatal(CV_FATAL_SYMBOLEXPECTED, nullptr, "cv_vmFuncPtr()", nullptr);
+  CvSymbol* symbol = top->item.asSymbol.value;
+  CvFunc function = symbol->value.function;
+  if (!function && symbol->dynsym) function = symbol->dynsym->function;
+  cv_itemPutNL(top, function ? static_cast<long>(cv_funcHandle(function)) : 0L);
+}
+
+// OP_FORTEST: counter, end, step -> logical. A step of 0 counts as a positive step.
+void forTest() {
+  double value[3];  // step, end, counter: the order in which they come off the stack
+  for (double& v : value) {
+    for (;;) {
+      CvItem* top = cv_stackFromTop(-1);
+      if (CV_IS_NUMERIC(top)) break;
+      const CvItem* args[] = {top};
+      CvItem* substitute = cv_vmErrorBaseSubst(CV_EG_ARG, 1073, nullptr, "<", 1, args);
+      if (!substitute) return;
+      cv_itemMove(top, substitute);
+      cv_itemRelease(substitute);
+    }
+    v = cv_vmPopNumber();
+  }
+  const double step = value[0], end = value[1], counter = value[2];
+  pushLogical(step >= 0 ? counter <= end : counter >= end);
+}
+
+const char* langText(int code, const char* fallback) {
+  const char* text = cv_langErrorDesc(static_cast<unsigned>(code));
+  return text && *text ? text : fallback;
+}
+
+CvSymbol* dynSymbol(const uint8_t* operand) {
+  CvDynSymbol* dynsym = cv_dynsymByHandle(cv_pcU32(operand));
+  if (!dynsym || !dynsym->symbol) cv_errorFatal(CV_FATAL_SYMBOLEXPECTED, nullptr, "cv_vmExecute()", nullptr);
+  return dynsym->symbol;
+}
+
+// ---------------------------------------------------------------- sequences
+
+void seqBegin(const uint8_t* pcode, const uint8_t* pc, bool* canRecover) {
+  cv_stackPushNil();
+  cv_itemPutNL(cv_stackTop(), static_cast<long>((pc - pcode) + cv_pcS24(pc + 1)));
+  cv_stackPush();
+  cv_itemPutNL(cv_stackTop(), cv_vm.sequenceBase);
+  cv_stackPush();
+  pushLogical(*canRecover);
+  cv_vm.sequenceBase = cv_stackTopIndex();
+  *canRecover = true;
+}
+
+// Drops the logical, the previous base and the address of the innermost envelope and
+// restores the flag and the base from them; the break value stays on top.
+void seqClose(bool* canRecover) {
+  *canRecover = cv_stackFromTop(-1)->item.asLogical.value != 0;
+  cv_stackDrop();
+  cv_vm.sequenceBase = cv_stackFromTop(-1)->item.asLong.value;
+  cv_stackDrop();
+  cv_stackDrop();
+}
+
+[[noreturn]] void badOpcode() { cv_errorFatal(CV_FATAL_OPCODE, nullptr, nullptr, nullptr); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- statics and state
+
+CvItem* cv_vmStatics() { return &s_statics; }
+
+void cv_vmResetState() {
+  cv_itemClear(&s_statics);
+  cv_vm = CvVmState{};
+}
+
+// ---------------------------------------------------------------- requests
+
+void cv_vmRequestQuit() { cv_vm.request = CV_REQ_QUIT; }
+void cv_vmRequestEndProc() { cv_vm.request = CV_REQ_ENDPROC; }
+uint16_t cv_vmRequestQuery() { return cv_vm.request; }
+void cv_vmRequestReset() { cv_vm.request = 0; }
+void cv_vmRequestRestore(uint16_t request) { cv_vm.request = request; }
+
+void cv_vmRequestBreak(const CvItem* value) {
+  if (cv_vm.sequenceBase != 0) {
+    if (value) cv_itemCopy(cv_stackAt(cv_vm.sequenceBase - 4), cv_itemUnRef(const_cast<CvItem*>(value)));
+    cv_vm.request = CV_REQ_BREAK;
+  } else {
+    cv_vm.request = CV_REQ_QUIT;
+  }
+}
+
+bool cv_vmPopLogical() {
+  CvItem* top = cv_stackFromTop(-1);
+  if (CV_LIKELY(CV_IS_LOGICAL(top))) {
+    const bool value = top->item.asLogical.value != 0;
+    cv_stackDrop();
+    return value;
+  }
+  const CvItem* args[] = {top};
+  cv_vmErrorBase(CV_EG_ARG, 1066, nullptr, langText(50, "conditional"), 0, 1, args);
+  return false;
+}
+
+// ---------------------------------------------------------------- the loop
+
+void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
+  const uint32_t privatesBase = symbols ? cv_memvarPrivatesBase() : 0;
+  // Sequences opened by this call end with it, also when it leaves through a RETURN
+  // inside BEGIN SEQUENCE: the base is put back as it was on entry.
+  const int32_t entrySequenceBase = cv_vm.sequenceBase;
+  bool canRecover = false;
+  const uint8_t* pc = pcode;
+
+#ifdef CV_COMPUTED_GOTO
+#define B1 &&op_bad
+#define B2 B1, B1
+#define B4 B2, B2
+#define B8 B4, B4
+#define B16 B8, B8
+#define B32 B16, B16
+#define B64 B32, B32
+#define B128 B64, B64
+  static const void* const table[256] = {
+#define CV_OPCODE(code, name, layout) &&op_##name,
+#include "vm/opcodes.def"
+#undef CV_OPCODE
+      B2, B1, B128,  // 125..255
+  };
+#undef B1
+#undef B2
+#undef B4
+#undef B8
+#undef B16
+#undef B32
+#undef B64
+#undef B128
+#define OPCODE(name) op_##name:
+#define DISPATCH() goto* table[*pc]
+#define NEXT(n)                                  \
+  do {                                           \
+    pc += (n);                                   \
+    if (CV_UNLIKELY(cv_vm.request)) goto request; \
+    DISPATCH();                                  \
+  } while (0)
+  DISPATCH();
+  {
+#else
+#define OPCODE(name) case OP_##name:
+#define DISPATCH() goto dispatch
+#define NEXT(n)                                  \
+  do {                                           \
+    pc += (n);                                   \
+    if (CV_UNLIKELY(cv_vm.request)) goto request; \
+    DISPATCH();                                  \
+  } while (0)
+dispatch:
+  switch (*pc) {
+#endif
+
+    // ---- operators ----
+    OPCODE(AND) cv_opAnd(); NEXT(1);
+    OPCODE(OR) cv_opOr(); NEXT(1);
+    OPCODE(NOT) cv_opNot(); NEXT(1);
+    OPCODE(EQUAL) cv_opEqual(); NEXT(1);
+    OPCODE(EXACTLYEQUAL) cv_opExactlyEqual(); NEXT(1);
+    OPCODE(NOTEQUAL) cv_opNotEqual(); NEXT(1);
+    OPCODE(LESS) cv_opLess(); NEXT(1);
+    OPCODE(LESSEQUAL) cv_opLessEqual(); NEXT(1);
+    OPCODE(GREATER) cv_opGreater(); NEXT(1);
+    OPCODE(GREATEREQUAL) cv_opGreaterEqual(); NEXT(1);
+    OPCODE(INSTRING) cv_opInstring(); NEXT(1);
+    OPCODE(PLUS) cv_opPlus(); NEXT(1);
+    OPCODE(MINUS) cv_opMinus(); NEXT(1);
+    OPCODE(MULT) cv_opMult(); NEXT(1);
+    OPCODE(DIVIDE) cv_opDivide(); NEXT(1);
+    OPCODE(MODULUS) cv_opModulus(); NEXT(1);
+    OPCODE(POWER) cv_opPower(); NEXT(1);
+    OPCODE(NEGATE) cv_opNegate(); NEXT(1);
+    OPCODE(INC) cv_opInc(); NEXT(1);
+    OPCODE(DEC) cv_opDec(); NEXT(1);
+
+    // ---- arrays ----
+    OPCODE(ARRAYPUSH) cv_vmArrayPush(); NEXT(1);
+    OPCODE(ARRAYPOP) cv_vmArrayPop(); NEXT(1);
+    OPCODE(ARRAYDIM) cv_vmArrayDim(cv_pcU16(pc + 1)); NEXT(3);
+    OPCODE(ARRAYGEN) cv_vmArrayGen(cv_pcU16(pc + 1)); NEXT(3);
+
+    // ---- ends ----
+    OPCODE(ENDBLOCK) {
+      CvItem* top = cv_stackFromTop(-1);
+      cv_itemMove(&cv_stack.returnItem, top);
+      --cv_stack.top;
+      // The block's privates end with it, as a function's do.
+      if (symbols) cv_memvarSetPrivatesBase(privatesBase);
+      cv_vm.sequenceBase = entrySequenceBase;
+      return;
+    }
+    OPCODE(ENDPROC) goto leave;
+
+    // ---- constants ----
+    OPCODE(FALSE) pushLogical(false); NEXT(1);
+    OPCODE(TRUE) pushLogical(true); NEXT(1);
+    OPCODE(ZERO) pushInteger(0); NEXT(1);
+    OPCODE(ONE) pushInteger(1); NEXT(1);
+    OPCODE(PUSHNIL) (*cv_stack.top)->type = ITEM_NIL; cv_stackPush(); NEXT(1);
+    OPCODE(PUSHBYTE) pushInteger(pc[1]); NEXT(2);
+    OPCODE(PUSHINT) pushInteger(cv_pcU16(pc + 1)); NEXT(3);
+    OPCODE(PUSHLONG) cv_itemPutNLConst(*cv_stack.top, cv_pcS32(pc + 1)); cv_stackPush(); NEXT(5);
+    OPCODE(PUSHDOUBLE)
+      cv_itemPutNDConst(*cv_stack.top, cv_pcDouble(pc + 1), pc[9], pc[10]);
+      cv_stackPush();
+      NEXT(11);
+    OPCODE(PUSHSTR) {
+      const uint16_t length = cv_pcU16(pc + 1);
+      cv_itemPutCL(*cv_stack.top, reinterpret_cast<const char*>(pc + 3), length);
+      cv_stackPush();
+      NEXT(3 + length);
+    }
+    OPCODE(PUSHSTRSHORT) {
+      const uint8_t length = pc[1];
+      cv_itemPutCL(*cv_stack.top, reinterpret_cast<const char*>(pc + 2), length);
+      cv_stackPush();
+      NEXT(2 + length);
+    }
+
+    // ---- frames, locals, statics ----
+    OPCODE(FRAME) frame(pc[1], pc[2]); NEXT(3);
+    OPCODE(SFRAME) cv_stack.statics = static_cast<int32_t>(symbols[cv_pcU16(pc + 1)].value.staticsBase); NEXT(3);
+    OPCODE(STATICS) statics(&symbols[cv_pcU16(pc + 1)], cv_pcU16(pc + 3)); NEXT(5);
+    OPCODE(PUSHLOCAL) pushCopyOf(localItem(cv_pcS16(pc + 1))); NEXT(3);
+    OPCODE(PUSHLOCALNEAR) pushCopyOf(localItem(static_cast<int8_t>(pc[1]))); NEXT(2);
+    OPCODE(POPLOCAL) popLocal(cv_pcS16(pc + 1)); NEXT(3);
+    OPCODE(POPLOCALNEAR) popLocal(static_cast<int8_t>(pc[1])); NEXT(2);
+    OPCODE(PUSHLOCALREF) pushLocalRef(cv_pcS16(pc + 1)); NEXT(3);
+    OPCODE(PUSHSTATIC) pushStatic(cv_pcU16(pc + 1)); NEXT(3);
+    OPCODE(POPSTATIC) popStatic(cv_pcU16(pc + 1)); NEXT(3);
+    OPCODE(PUSHSTATICREF) pushStaticRef(cv_pcU16(pc + 1)); NEXT(3);
+    OPCODE(PUSHSELF) pushCopyOf(cv_stackSelf()); NEXT(1);
+
+    // ---- stack ----
+    OPCODE(POP) cv_stackPop(); NEXT(1);
+    OPCODE(DUPLICATE) pushCopyOf(cv_stackFromTop(-1)); NEXT(1);
+    OPCODE(DUPLTWO) {
+      pushCopyOf(cv_stackFromTop(-2));
+      pushCopyOf(cv_stackFromTop(-2));
+      NEXT(1);
+    }
+    OPCODE(RETVALUE) {
+      CvItem* top = cv_stackFromTop(-1);
+      cv_itemMove(&cv_stack.returnItem, top);
+      --cv_stack.top;
+      NEXT(1);
+    }
+
+    // ---- jumps ----
+    OPCODE(JUMPNEAR) NEXT(static_cast<int8_t>(pc[1]));
+    OPCODE(JUMP) NEXT(cv_pcS16(pc + 1));
+    OPCODE(JUMPFAR) NEXT(cv_pcS24(pc + 1));
+    OPCODE(JUMPFALSENEAR) NEXT(cv_vmPopLogical() ? 2 : static_cast<int8_t>(pc[1]));
+    OPCODE(JUMPFALSE) NEXT(cv_vmPopLogical() ? 3 : cv_pcS16(pc + 1));
+    OPCODE(JUMPFALSEFAR) NEXT(cv_vmPopLogical() ? 4 : cv_pcS24(pc + 1));
+    OPCODE(JUMPTRUENEAR) NEXT(cv_vmPopLogical() ? static_cast<int8_t>(pc[1]) : 2);
+    OPCODE(JUMPTRUE) NEXT(cv_vmPopLogical() ? cv_pcS16(pc + 1) : 3);
+    OPCODE(JUMPTRUEFAR) NEXT(cv_vmPopLogical() ? cv_pcS24(pc + 1) : 4);
+    OPCODE(FORTEST) forTest(); NEXT(1);
+
+    // ---- calls and messages ----
+    OPCODE(PUSHSYM) pushSymbol(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(PUSHSYMNEAR) pushSymbol(&symbols[pc[1]]); NEXT(2);
+    OPCODE(MPUSHSYM) pushSymbol(dynSymbol(pc + 1)); NEXT(5);
+    OPCODE(MESSAGE) message(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(MMESSAGE) message(dynSymbol(pc + 1)); NEXT(5);
+    OPCODE(DO) cv_vmDo(cv_pcU16(pc + 1)); NEXT(3);
+    OPCODE(DOSHORT) cv_vmDo(pc[1]); NEXT(2);
+    OPCODE(FUNCTION)
+      cv_itemClear(&cv_stack.returnItem);
+      cv_vmDo(cv_pcU16(pc + 1));
+      cv_stackPushItem(&cv_stack.returnItem);
+      NEXT(3);
+    OPCODE(FUNCTIONSHORT)
+      cv_itemClear(&cv_stack.returnItem);
+      cv_vmDo(pc[1]);
+      cv_stackPushItem(&cv_stack.returnItem);
+      NEXT(2);
+    OPCODE(SEND)
+      cv_itemClear(&cv_stack.returnItem);
+      cv_vmSend(cv_pcU16(pc + 1));
+      cv_stackPushItem(&cv_stack.returnItem);
+      NEXT(3);
+    OPCODE(SENDSHORT)
+      cv_itemClear(&cv_stack.returnItem);
+      cv_vmSend(pc[1]);
+      cv_stackPushItem(&cv_stack.returnItem);
+      NEXT(2);
+    OPCODE(FUNCPTR) funcPtr(); NEXT(1);
+
+    // ---- blocks ----
+    OPCODE(PUSHBLOCK) {
+      const uint16_t size = cv_pcU16(pc + 1);
+      const uint16_t params = cv_pcU16(pc + 3);
+      const uint16_t count = cv_pcU16(pc + 5);
+      cv_blockPush(cv_blockNew(pc + 7 + 2 * count, count, pc + 7, symbols), params);
+      NEXT(size);
+    }
+    OPCODE(PUSHBLOCKSHORT) {
+      const uint8_t size = pc[1];
+      cv_blockPush(cv_blockNew(pc + 2, 0, nullptr, symbols), 0);
+      NEXT(size);
+    }
+    OPCODE(MPUSHBLOCK) {
+      const uint16_t size = cv_pcU16(pc + 1);
+      const uint16_t params = cv_pcU16(pc + 3);
+      cv_blockPush(cv_blockNewMacro(pc + 5, size > 5 ? size - 5u : 0u), params);
+      NEXT(size);
+    }
+
+    // ---- sequences ----
+    OPCODE(SEQBEGIN) seqBegin(pcode, pc, &canRecover); NEXT(4);
+    OPCODE(SEQEND) {
+      seqClose(&canRecover);
+      cv_stackPop();  // the break-value slot
+      NEXT(cv_pcS24(pc + 1));
+    }
+    OPCODE(SEQRECOVER) seqClose(&canRecover); NEXT(1);
+
+    // ---- memory variables, fields, aliases ----
+    // Values are read into a slot pushed first, so an error handler that runs during the
+    // read finds the slot below its own frame.
+    OPCODE(PUSHMEMVAR) cv_stackPushNil(); cv_memvarGetValue(cv_stackFromTop(-1), &symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(MPUSHMEMVAR) cv_stackPushNil(); cv_memvarGetValue(cv_stackFromTop(-1), dynSymbol(pc + 1)); NEXT(5);
+    OPCODE(PUSHMEMVARREF) cv_stackPushNil(); cv_memvarGetRefer(cv_stackFromTop(-1), &symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(MPUSHMEMVARREF) cv_stackPushNil(); cv_memvarGetRefer(cv_stackFromTop(-1), dynSymbol(pc + 1)); NEXT(5);
+    OPCODE(POPMEMVAR) cv_memvarSetValue(&symbols[cv_pcU16(pc + 1)], cv_stackFromTop(-1)); cv_stackPop(); NEXT(3);
+    OPCODE(MPOPMEMVAR) cv_memvarSetValue(dynSymbol(pc + 1), cv_stackFromTop(-1)); cv_stackPop(); NEXT(5);
+    OPCODE(PARAMETER) {
+      const uint8_t n = pc[3];
+      const CvItem* frameItem = *cv_stack.base;
+      const CvItem* value = nullptr;
+      if (n >= 1 && n <= frameItem->item.asSymbol.paramcnt) value = cv_stack.base[n + 1];
+      cv_memvarNewParameter(&symbols[cv_pcU16(pc + 1)], value);
+      NEXT(4);
+    }
+    OPCODE(PUSHVARIABLE) cv_vmPushVariable(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(MPUSHVARIABLE) cv_vmPushVariable(dynSymbol(pc + 1)); NEXT(5);
+    OPCODE(POPVARIABLE) cv_vmPopVariable(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(PUSHFIELD) cv_vmPushField(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(MPUSHFIELD) cv_vmPushField(dynSymbol(pc + 1)); NEXT(5);
+    OPCODE(POPFIELD) cv_vmPopField(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(MPOPFIELD) cv_vmPopField(dynSymbol(pc + 1)); NEXT(5);
+    OPCODE(PUSHALIAS) cv_vmPushAlias(); NEXT(1);
+    OPCODE(POPALIAS) cv_vmPopAlias(); NEXT(1);
+    OPCODE(SWAPALIAS) cv_vmSwapAlias(); NEXT(1);
+    OPCODE(PUSHALIASEDFIELD) cv_vmPushAliasedField(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(PUSHALIASEDFIELDNEAR) cv_vmPushAliasedField(&symbols[pc[1]]); NEXT(2);
+    OPCODE(MPUSHALIASEDFIELD) cv_vmPushAliasedField(dynSymbol(pc + 1)); NEXT(5);
+    OPCODE(POPALIASEDFIELD) cv_vmPopAliasedField(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(POPALIASEDFIELDNEAR) cv_vmPopAliasedField(&symbols[pc[1]]); NEXT(2);
+    OPCODE(MPOPALIASEDFIELD) cv_vmPopAliasedField(dynSymbol(pc + 1)); NEXT(5);
+    OPCODE(PUSHALIASEDVAR) cv_vmPushAliasedVar(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(MPUSHALIASEDVAR) cv_vmPushAliasedVar(dynSymbol(pc + 1)); NEXT(5);
+    OPCODE(POPALIASEDVAR) cv_vmPopAliasedVar(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
+    OPCODE(MPOPALIASEDVAR) cv_vmPopAliasedVar(dynSymbol(pc + 1)); NEXT(5);
+
+    // ---- macros ----
+    OPCODE(MACROPOP) cv_vmMacroRun(OP_MACROPOP, pc[1]); NEXT(2);
+    OPCODE(MACROPOPALIASED) cv_vmMacroRun(OP_MACROPOPALIASED, pc[1]); NEXT(2);
+    OPCODE(MACROPUSH) cv_vmMacroRun(OP_MACROPUSH, pc[1]); NEXT(2);
+    OPCODE(MACROPUSHPARE) cv_vmMacroRun(OP_MACROPUSHPARE, pc[1]); NEXT(2);
+    OPCODE(MACROPUSHALIASED) cv_vmMacroRun(OP_MACROPUSHALIASED, pc[1]); NEXT(2);
+    OPCODE(MACROSYMBOL) cv_vmMacroRun(OP_MACROSYMBOL, 0); NEXT(1);
+    OPCODE(MACROTEXT) cv_vmMacroRun(OP_MACROTEXT, 0); NEXT(1);
+    OPCODE(MACROPUSHARG) {
+      const uint32_t values = cv_vmMacroRun(OP_MACROPUSHARG, pc[1]);
+      cv_vmMacroPushArg(values, pc + 2, symbols);
+      NEXT(cv_pcodeLength(pc));
+    }
+    OPCODE(MACROPUSHLIST) cv_vmMacroPushList(cv_vmMacroRun(OP_MACROPUSHLIST, pc[1])); NEXT(2);
+    OPCODE(MACROPUSHINDEX) {
+      const bool skip = cv_vmMacroPushIndex(cv_vmMacroRun(OP_MACROPUSHINDEX, pc[1]));
+      NEXT(skip && pc[2] == OP_ARRAYPUSH ? 3 : 2);
+    }
+    OPCODE(MACROLIST) cv_vmMacroList(); NEXT(1);
+    OPCODE(MACROLISTEND) cv_vmMacroListEnd(); NEXT(1);
+
+    // ---- lines and the debugger ----
+    OPCODE(LINE) {
+      const uint16_t line = cv_pcU16(pc + 1);
+      (*cv_stack.base)->item.asSymbol.lineno = line;
+      if (CV_UNLIKELY(cv_vm.debugging && cv_vm.showLines)) cv_vmDebugLine(line);
+      NEXT(3);
+    }
+    OPCODE(LOCALNAME) {
+      const uint32_t length = cv_pcodeLength(pc);
+      cv_vmDebugLocalName(cv_pcU16(pc + 1), reinterpret_cast<const char*>(pc + 3));
+      NEXT(length);
+    }
+    OPCODE(STATICNAME) {
+      const uint32_t length = cv_pcodeLength(pc);
+      cv_vmDebugStaticName(pc[1], cv_pcU16(pc + 2), reinterpret_cast<const char*>(pc + 4));
+      NEXT(length);
+    }
+    OPCODE(MODULENAME) {
+      const uint32_t length = cv_pcodeLength(pc);
+      cv_vmDebugModuleName(reinterpret_cast<const char*>(pc + 1));
+      NEXT(length);
+    }
+    OPCODE(NOOP) NEXT(1);
+
+#ifdef CV_COMPUTED_GOTO
+  op_bad:
+    badOpcode();
+  }
+#else
+    default: badOpcode();
+  }
+#endif
+
+request:
+  switch (cv_vm.request) {
+    case CV_REQ_BREAK:
+      if (canRecover) {
+        const int32_t base = cv_vm.sequenceBase;
+        cv_stackTrimTo(base);
+        pc = pcode + cv_stackAt(base - 3)->item.asLong.value;
+        cv_vm.request = 0;
+        DISPATCH();
+      }
+      goto leave;
+    case CV_REQ_QUIT:
+      goto leave;
+    case CV_REQ_ENDPROC:
+      cv_vm.request = 0;
+      goto leave;
+    default:
+      DISPATCH();
+  }
+
+leave:
+  if (symbols) cv_memvarSetPrivatesBase(privatesBase);
+  cv_vm.sequenceBase = entrySequenceBase;
+
+#undef OPCODE
+#undef DISPATCH
+#undef NEXT
+}

@@ -1,0 +1,83 @@
+// Interpreter state shared by the machine's own files (execute*.cpp, calls.cpp,
+// callstack.cpp, sequence.cpp). Not an interface for the layers above: they use vm/vm.h.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/item.h"
+#include "vm/symbol.h"
+
+constexpr uint32_t CV_MACRO_LEVELS = 16;
+
+// One pending argument expansion of OP_MACROPUSHARG: the extra values a macro added to
+// the argument list of the call of `awaited`.
+struct CvMacroArgLevel {
+  uint32_t extra;
+  CvSymbol* awaited;
+};
+
+struct CvVmState {
+  uint16_t request;      // CV_REQ_* (an exact value, not a set of bits)
+  int32_t sequenceBase;  // stack index just above the innermost sequence envelope; 0 none
+  uint16_t lastStaticsCount;
+
+  // Debugger flags.
+  bool debugging;    // set by the first debug-information instruction of the running call
+  bool showLines;    // the line hook may run
+  bool hookRunning;  // __DBGENTRY is being called
+
+  // Macro argument, list and index bookkeeping.
+  uint32_t argLevel;
+  CvMacroArgLevel args[CV_MACRO_LEVELS];
+  uint32_t listLevel;
+  uint32_t listCount[CV_MACRO_LEVELS];
+  uint32_t listOverflow;  // OP_MACROLIST levels opened beyond the 16 kept
+  uint32_t pendingList;   // extra elements for the next OP_ARRAYGEN
+  uint32_t pendingIndex;  // extra indexes of the running OP_MACROPUSHINDEX
+
+  bool profiling;   // per-name call counters (no run-time function turns it on)
+  bool traceCalls;  // a "Calling: %s" trace message per call
+};
+
+extern CvVmState cv_vm;
+
+// The debugger's entry "__DBGENTRY" when a function of that name is registered, else none.
+CvSymbol* cv_vmDebugEntry();
+// Calls "__DBGENTRY" with no arguments, keeping the return item (the end hook of a call).
+void cv_vmDebugEndHook();
+
+// ---- slow paths of the loop (execute_alias.cpp, execute_macro.cpp, execute_debug.cpp) ----
+void cv_vmPushField(CvSymbol* field);
+void cv_vmPopField(CvSymbol* field);
+void cv_vmPushAliasedField(CvSymbol* field);
+void cv_vmPopAliasedField(CvSymbol* field);
+void cv_vmPushAliasedVar(CvSymbol* symbol);
+void cv_vmPopAliasedVar(CvSymbol* symbol);
+void cv_vmPushVariable(CvSymbol* symbol);
+void cv_vmPopVariable(CvSymbol* symbol);
+void cv_vmPushAlias();
+void cv_vmPopAlias();
+void cv_vmSwapAlias();
+
+// Runs a macro opcode through cv_hooks.macroOpcode (or the fallback that keeps the stack
+// balanced) and returns the number of values the text produced (0 on failure).
+uint32_t cv_vmMacroRun(uint8_t opcode, uint8_t flags);
+// OP_MACROPUSHARG after the text has run: the symbol-push instruction at `next` (whose
+// symbol is already on the stack) names the awaited call. symbols: the running table.
+void cv_vmMacroPushArg(uint32_t values, const uint8_t* next, CvSymbol* symbols);
+// OP_MACROPUSHINDEX: applies the extra indexes; true when the following OP_ARRAYPUSH
+// must be skipped.
+bool cv_vmMacroPushIndex(uint32_t values);
+void cv_vmMacroPushList(uint32_t values);
+void cv_vmMacroList();
+void cv_vmMacroListEnd();
+
+void cv_vmArrayPush();
+void cv_vmArrayPop();
+void cv_vmArrayDim(uint16_t count);
+void cv_vmArrayGen(uint16_t count);
+
+void cv_vmDebugLine(uint16_t line);
+void cv_vmDebugLocalName(uint16_t index, const char* name);
+void cv_vmDebugStaticName(uint8_t global, uint16_t index, const char* name);
+void cv_vmDebugModuleName(const char* name);
