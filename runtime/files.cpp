@@ -17,6 +17,7 @@
 #include "vm/array.h"
 #include "vm/extend.h"
 #include "vm/memory.h"
+#include "vm/startup.h"
 #include "vm/vmerror.h"
 
 namespace {

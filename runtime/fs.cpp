@@ -458,9 +458,3 @@ bool cv_spFile(const char* name, char* fullName) {
   if (found && fullName) copyCut(fullName, candidate, CV_PATH_MAX);
   return found;
 }
-
-char* cv_getenv(const char* name) {
-  const char* value = name && *name ? std::getenv(name) : nullptr;
-  if (!value) value = "";
-  return cv_xstrdup(value, std::strlen(value));
-}

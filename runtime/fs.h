@@ -110,6 +110,4 @@ void cv_fsSetSearchPath(const char* text);  // none: free the list
 // found, or "" when it was not found.
 bool cv_spFile(const char* name, char* fullName);
 
-// The value of the environment variable (cv_xgrab'd, "" when it does not exist); the
-// caller frees it with cv_xfree.
-char* cv_getenv(const char* name);
+// cv_getenv (the value of an environment variable) is the machine's: vm/startup.h.

@@ -15,6 +15,7 @@
 #include "runtime/fs.h"
 #include "vm/memory.h"
 #include "vm/set.h"
+#include "vm/startup.h"
 
 namespace {
 

@@ -115,9 +115,9 @@ TEST_F(SetTest, ACreateFailureIsRetriedWhileTheHandlerAsks) {
     uint16_t subCode;
     const char* operation;
   } cases[] = {
-      {SETV_ALTFILE, "nodir/x", 2013, "nodir\\x.txt"},
-      {SETV_PRINTFILE, "nodir/p", 2014, "nodir\\p.prn"},
-      {SETV_EXTRAFILE, "nodir/e.out", 2015, "nodir\\e.out"},
+      {SETV_ALTFILE, "nodir/x", 2013, "nodir/x.txt"},
+      {SETV_PRINTFILE, "nodir/p", 2014, "nodir/p.prn"},
+      {SETV_EXTRAFILE, "nodir/e.out", 2015, "nodir/e.out"},
   };
   for (const Case& c : cases) {
     asked = 0;
@@ -196,6 +196,25 @@ TEST_F(SetTest, TerminalServices) {
   }
   EXPECT_EQ(s_resets, (std::vector<int>{16, 4096, 0, 16, 100, 100}));
   EXPECT_EQ(errors().count(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SetTest, TheCenturyFlagFollowsTheFirstRunOfYearLetters) {
+  struct Case {
+    const char* picture;
+    bool century;
+  } cases[] = {{"dd/mm/yyyy", true}, {"dd.mm.yy", false}, {"yy/mm/dd yyyy", false},
+               {"YYYY-MM-DD", true}, {"yYyYy", true},     {"mm/dd/yyy", false}};
+  for (const Case& c : cases) {
+    cvtest::call("SET", {Item::number(SETV_DATEPICTURE), Item::text(c.picture)});
+    EXPECT_EQ(cv_set.century, c.century) << c.picture;
+  }
+  // A value that is not a text keeps the picture.
+  cvtest::call("SET", {Item::number(SETV_DATEPICTURE), Item::number(1)});
+  EXPECT_STREQ(cv_set.value[SETV_DATEPICTURE].text, "mm/dd/yyy");
 }
 
 }  // namespace
