@@ -129,6 +129,17 @@ TEST_F(Blocks, ByReferenceParameterIsCapturedAtTheCallersVariable) {
   cv_itemPutNL(cv_itemUnRef(cv_stackLocal(1)), 7);
   EXPECT_EQ(local(b, 1), 7);
   cv_frameLeave(&outer);
+
+  // The caller has returned as well; its slots go to the next call. The block keeps the
+  // variable, not the slot.
+  CvFrameSave reuse;
+  CvItem junk2{};
+  cv_itemPutNL(&junk2, 888);
+  open(&reuse, {junk2}, 3);
+  EXPECT_EQ(local(b, 1), 7);
+  cv_itemPutNL(cv_blockLocal(b, 1), 8);
+  for (int n = 1; n <= 4; ++n) EXPECT_EQ(cv_itemGetNL(cv_stackLocal(n)), n == 1 ? 888 : 0) << "slot " << n;
+  cv_frameLeave(&reuse);
 }
 
 TEST_F(Blocks, BlockInsideABlockReachesTheOuterVariables) {
