@@ -152,14 +152,14 @@ TEST_F(Arrays, NewMakesNilElementsAndOneHolder) {
   EXPECT_EQ(cv_arrayLen(empty), 0u);
   EXPECT_EQ(empty->item.asArray.value->items, nullptr);
 
-  CvItem number;
+  CvItem number{};
   cv_itemPutNI(&number, 5);
   EXPECT_EQ(cv_arrayLen(&number), 0u);
   EXPECT_FALSE(cv_arrayIsObject(&number));
 }
 
 TEST_F(Arrays, OperationsOnANonArrayFailWithoutEffect) {
-  CvItem text;
+  CvItem text{};
   text.type = ITEM_NIL;
   cv_itemPutC(&text, "abc");
   CvItem value, result;
@@ -278,7 +278,7 @@ TEST_F(Arrays, SetAndGetSurviveAliasing) {
 }
 
 TEST_F(Arrays, LastOfEmptyAndOfFilledArrays) {
-  CvItem result;
+  CvItem result{};
   result.type = ITEM_NIL;
   cv_itemPutNI(&result, 7);
   EXPECT_TRUE(cv_arrayLast(make({}), &result));
@@ -310,7 +310,7 @@ TEST_F(Arrays, ResizeShrinksAndGrowsWithNil) {
 
 TEST_F(Arrays, AppendCopiesAndStopsAtTheLargestLength) {
   CvItem* a = make({});
-  CvItem value;
+  CvItem value{};
   value.type = ITEM_NIL;
   cv_itemPutC(&value, "v");
   EXPECT_TRUE(cv_arrayAdd(a, &value));
@@ -329,7 +329,7 @@ TEST_F(Arrays, AppendCopiesAndStopsAtTheLargestLength) {
 
 TEST_F(Arrays, SharedBodyIsFreedWithItsLastHolder) {
   CvItem* a = make({"x"});
-  CvItem second;
+  CvItem second{};
   second.type = ITEM_NIL;
   cv_itemCopy(&second, a);
   EXPECT_EQ(a->item.asArray.value->holders, 2u);
@@ -359,13 +359,13 @@ TEST_P(ArrayScan, FindsTheFirstMatchInTheRange) {
   const ScanCase& c = GetParam();
   CvItem* a = make({});
   for (const V& v : c.array) {
-    CvItem item;
+    CvItem item{};
     item.type = ITEM_NIL;
     v.put(&item);
     cv_arrayAdd(a, &item);
     cv_itemClear(&item);
   }
-  CvItem value;
+  CvItem value{};
   value.type = ITEM_NIL;
   c.value.put(&value);
   cv_set.value[SETV_EXACTCOMPARE].logical = c.exact;
@@ -467,7 +467,7 @@ class ArrayBlocks : public Arrays {
   }
 
   std::unique_ptr<cvasm::Module> module;
-  CvItem block;
+  CvItem block{};
 };
 
 TEST_F(ArrayBlocks, ScanStopsAtTheFirstTrueAnswer) {
@@ -498,7 +498,7 @@ TEST_F(ArrayBlocks, EvalVisitsTheRangeWithCopies) {
   const uint32_t far = 9;
   EXPECT_TRUE(cv_arrayEval(a, &block, &far, nullptr));
   EXPECT_TRUE(s_visits.empty());
-  CvItem number;
+  CvItem number{};
   cv_itemPutNI(&number, 1);
   EXPECT_FALSE(cv_arrayEval(a, &number, nullptr, nullptr));
   EXPECT_FALSE(cv_arrayEval(&number, &block, nullptr, nullptr));
@@ -533,7 +533,7 @@ TEST_F(ArrayBlocks, ABlockThatShrinksTheArrayEndsTheVisits) {
 
 TEST_F(ArrayBlocks, TheArrayOutlivesACollectionAndItsHolderDuringTheVisits) {
   // Held only by a native local item: neither a root nor on the stack.
-  CvItem local;
+  CvItem local{};
   local.type = ITEM_NIL;
   cv_arrayNew(&local, 3);
   cv_itemPutC(cv_arrayGetItemPtr(&local, 1), "one");
@@ -611,7 +611,7 @@ TEST_F(Arrays, CloneOfManySharedBodiesKeepsEveryShare) {
   // More distinct bodies than the clone list keeps in place, each met twice.
   CvItem* a = make({});
   for (int i = 0; i < 100; ++i) {
-    CvItem sub;
+    CvItem sub{};
     sub.type = ITEM_NIL;
     cv_arrayNew(&sub, 1);
     cv_itemPutNI(cv_arrayGetItemPtr(&sub, 1), i);
@@ -704,7 +704,7 @@ TEST_F(Arrays, TypedGettersReadElementsAndGiveNeutralValuesOutOfRange) {
     EXPECT_EQ(cv_arrayGetCLen(a, bad), 0u);
     EXPECT_EQ(cv_arrayCopyC(a, bad, buffer, 4), 0u);
     EXPECT_EQ(cv_arrayGetType(a, bad), 0);
-    CvItem nonDate;
+    CvItem nonDate{};
     nonDate.type = ITEM_NIL;
     char expected[16];
     cv_itemGetDS(&nonDate, expected);

@@ -48,7 +48,7 @@ void makeSelfContaining(CvItem* item, const char* text) {
 std::string firstText(const CvItem* array) { return cv_arrayGetCPtr(array, 1); }
 
 TEST_F(Collector, UnreachableSelfContainingArrayIsFreed) {
-  CvItem a;
+  CvItem a{};
   a.type = ITEM_NIL;
   makeSelfContaining(&a, "cycle");
   cv_itemClear(&a);
@@ -116,7 +116,7 @@ TEST_F(Collector, ItemNewKeepsItsArrayAliveUntilReleased) {
 TEST_F(Collector, ContentsOfALockedBodyAreMarked) {
   // A body locked by native code, with no root item at all; its element holds a cycle
   // that nothing else reaches.
-  CvItem local;
+  CvItem local{};
   local.type = ITEM_NIL;
   cv_arrayNew(&local, 1);
   makeSelfContaining(cv_arrayGetItemPtr(&local, 1), "inside");
@@ -150,7 +150,7 @@ TEST_F(Collector, RootHooksMarkWhatTheirLayerKeeps) {
 }
 
 TEST_F(Collector, MarkingOutsideACollectionChangesNothing) {
-  CvItem a;
+  CvItem a{};
   a.type = ITEM_NIL;
   makeSelfContaining(&a, "x");
   cv_gcItemMark(&a);
@@ -163,7 +163,7 @@ TEST_F(Collector, MarkingOutsideACollectionChangesNothing) {
 TEST_F(Collector, ValueCellReferencesAreFollowed) {
   // root -> {reference to a detached value cell} -> cell -> a cycle. Detached cells are
   // reached only through their references.
-  CvItem cycle;
+  CvItem cycle{};
   cycle.type = ITEM_NIL;
   makeSelfContaining(&cycle, "in a cell");
   const uint32_t handle = cv_memvarValueNew(&cycle, false);  // moves the value in
@@ -181,7 +181,7 @@ TEST_F(Collector, LiveBodyHeldByGarbageKeepsAnExactHolderCount) {
   CvItem* live = cv_itemNew(nullptr);
   cv_arrayNew(live, 1);
   cv_itemPutC(cv_arrayGetItemPtr(live, 1), "live");
-  CvItem garbage;
+  CvItem garbage{};
   garbage.type = ITEM_NIL;
   makeSelfContaining(&garbage, "garbage");
   cv_arrayAdd(&garbage, live);

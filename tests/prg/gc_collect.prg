@@ -1,0 +1,45 @@
+// The collector and the memory counters as a program sees them: a cycle that no
+// variable holds is freed by CV_GCALL, a cycle that a variable holds is kept intact, and
+// a cycle through a codeblock's detached local is freed like an array cycle.
+
+PROCEDURE Main()
+   LOCAL a, b, nStart, nHeld
+
+   Check("slots at start-up", MEMORY(1003) == 200)
+   Check("bytes of the slots", MEMORY(1004) == 200 * 24)
+   Check("peak not below current", MEMORY(1002) >= MEMORY(1001))
+   Check("unknown selector", MEMORY(7) == 0)
+   Check("one kilobyte figure", MEMORY(0) > 0)
+
+   CV_GCALL()
+   nStart := MEMORY(1001)
+
+   a := { "kept", NIL }
+   a[2] := a
+   b := { NIL, "a string in the cycle" }
+   b[1] := { b }
+   b := NIL
+   nHeld := MEMORY(1001)
+   CV_GCALL()
+   Check("held cycle kept", a[1] == "kept" .AND. a[2] == a)
+   Check("free cycle freed", MEMORY(1001) < nHeld)
+
+   a := NIL
+   CV_GCALL()
+   Check("everything freed", MEMORY(1001) == nStart)
+
+   BlockCycle()
+   nHeld := MEMORY(1001)
+   CV_GCALL()
+   Check("block cycle freed", MEMORY(1001) < nHeld)
+RETURN
+
+// The array holds a block whose detached local holds the array.
+STATIC PROCEDURE BlockCycle()
+   LOCAL aOwner := { NIL }
+   aOwner[1] := {|| aOwner }
+RETURN
+
+STATIC PROCEDURE Check(cWhat, lOk)
+   QQOut(cWhat + ": " + IIf(lOk, "yes", "no") + Chr(10))
+RETURN
