@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "vm/array.h"
@@ -432,11 +433,65 @@ CvItem* buildRequest(const CvErrorRequest& request, uint16_t extraFlags) {
 
 }  // namespace
 
+namespace {
+
+// The machine raises a retried error again with a new request. To count the retries in
+// `Tries` the error object answered with "retry" is kept and used again when the next
+// request comes from the same place (frame, line, stack depth) with the same codes and
+// operation; any other request drops it.
+struct RetryKey {
+  int32_t frame = -1;
+  uint16_t line = 0;
+  int32_t top = 0;
+  uint16_t genCode = 0;
+  uint16_t subCode = 0;
+  std::string subsystem;
+  std::string operation;
+  bool operator==(const RetryKey&) const = default;
+};
+CvItem* s_retryError = nullptr;
+RetryKey s_retryKey;
+
+RetryKey keyOf(const CvErrorRequest& request) {
+  RetryKey key;
+  if (cv_stackIsReady()) {
+    key.frame = cv_stackBaseIndex();
+    key.line = cv_stackFrameItem()->item.asSymbol.lineno;
+    key.top = cv_stackTopIndex();
+  }
+  key.genCode = request.genCode;
+  key.subCode = request.subCode;
+  key.subsystem = request.subsystem ? request.subsystem : "BASE";
+  key.operation = request.operation ? request.operation : "";
+  return key;
+}
+
+void dropRetryError() {
+  if (s_retryError) cv_errorFree(s_retryError);
+  s_retryError = nullptr;
+}
+
+}  // namespace
+
 uint16_t cv_errorRaiseRequest(const CvErrorRequest& request) {
   ReturnKeeper keep;
-  CvItem* error = buildRequest(request, 0);
+  RetryKey key = keyOf(request);
+  CvItem* error = nullptr;
+  if (s_retryError && key == s_retryKey) {
+    error = s_retryError;
+    s_retryError = nullptr;
+  } else {
+    dropRetryError();
+    error = buildRequest(request, 0);
+  }
   const uint16_t action = cv_errorLaunch(error);
-  cv_errorFree(error);
+  if (action == CV_ERR_RETRY) {
+    dropRetryError();
+    s_retryError = error;
+    s_retryKey = std::move(key);
+  } else {
+    cv_errorFree(error);
+  }
   return action;
 }
 
@@ -459,6 +514,7 @@ void cv_errorInit() {
 }
 
 void cv_errorRelease() {
+  dropRetryError();
   if (s_errorBlock) cv_itemRelease(s_errorBlock);
   s_errorBlock = nullptr;
   for (CvItem& field : s_fields) cv_itemClear(&field);

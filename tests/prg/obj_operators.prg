@@ -1,0 +1,59 @@
+// Operator messages: an object answering "+", "**" (the power message, as "^"), "==",
+// "<" and ".NOT."; a number on the left does not ask the object and raises 1/1081.
+
+STATIC s_oMoney
+
+FUNCTION TMoney( nAmount )
+   LOCAL o
+
+   IF s_oMoney == NIL
+      s_oMoney := CVClass():New( "TMoney", __Cls_Param() )
+      s_oMoney:AddData( "nAmount", 0 )
+      s_oMoney:AddMethod( "+", @Money_Plus() )
+      s_oMoney:AddInline( "**", {| o, n | TMoney( o:nAmount ^ n ) } )
+      s_oMoney:AddInline( "==", {| o, x | ValType( x ) == "O" .AND. o:nAmount == x:nAmount } )
+      s_oMoney:AddInline( "<", {| o, x | o:nAmount < x } )
+      s_oMoney:AddInline( ".NOT.", {| o | o:nAmount == 0 } )
+      s_oMoney:Create()
+   ENDIF
+   o := s_oMoney:Instance()
+   IF nAmount != NIL
+      o:nAmount := nAmount
+   ENDIF
+
+RETURN o
+
+STATIC FUNCTION Money_Plus( x )
+   IF ValType( x ) == "O"
+      RETURN TMoney( ::nAmount + x:nAmount )
+   ENDIF
+RETURN TMoney( ::nAmount + x )
+
+PROCEDURE Main()
+   LOCAL o := TMoney( 3 ), e
+
+   Show( "o + 5", Amount( o + 5 ) )
+   Show( "o + o", Amount( o + o ) )
+   Show( "o ** 2", Amount( o ** 2 ) )
+   Show( "o ^ 3", Amount( o ^ 3 ) )
+   Show( "o == TMoney( 3 )", o == TMoney( 3 ) )
+   Show( "o == TMoney( 4 )", o == TMoney( 4 ) )
+   Show( "o < 10", o < 10 )
+   Show( ".NOT. o", .NOT. o )
+   Show( "answers __OpPlus", __ObjHasMsg( o, "__OpPlus" ) )
+   Show( "answers __OpPower", __ObjHasMsg( o, "__OpPower" ) )
+   Show( "answers __OpMinus", __ObjHasMsg( o, "__OpMinus" ) )
+
+   e := Catch( {|| 5 + o } )
+   Show( "5 + o", ErrText( e ) )
+   Show( "arguments", e:Args )
+   Show( "substitutable", e:CanSubstitute )
+   e := Catch( {|| o - 1 } )
+   Show( "o - 1 without __OpMinus", ErrText( e ) )
+
+RETURN
+
+STATIC FUNCTION Amount( o )
+RETURN o:nAmount
+
+#include "obj_show.ch"
