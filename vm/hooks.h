@@ -13,6 +13,7 @@
 #include "vm/symbol.h"
 
 struct CvErrorRequest;
+struct CvErrorHandler;
 
 struct CvHooks {
   // ---- error layer (objects/) ----
@@ -21,6 +22,10 @@ struct CvHooks {
   uint16_t (*errorRaise)(const CvErrorRequest& request);
   // Launch for a substitute: a new item (caller releases it with cv_itemRelease) or none.
   CvItem* (*errorRaiseSubst)(const CvErrorRequest& request);
+  // The native handler chain (objects/error.h, cv_errorSetHandler): installs the record,
+  // none uninstalls; returns the handler current before. Empty: no handler is installed
+  // and errors go to the error block.
+  CvErrorHandler* (*errorSetHandler)(CvErrorHandler* handler);
 
   // ---- class layer (objects/) ----
   // Method of the object's class for the message, or none. Empty: none.
