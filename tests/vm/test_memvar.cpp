@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/assembler.h"
+#include "tests/support/machine.h"
 #include "vm/array.h"
 #include "vm/extend.h"
 #include "vm/gc.h"
@@ -287,6 +289,69 @@ TEST_F(Memvars, CollectorKeepsValuesOfLiveVariables) {
   ASSERT_TRUE(CV_IS_ARRAY(&out));
   EXPECT_STREQ(cv_itemGetCPtr(&out.item.asArray.value->items[0]), "still here");
   cv_itemClear(&out);
+}
+
+// ---------------------------------------------------------------- through pcode
+
+class MemvarPcode : public cvtest::MachineTest {};
+
+TEST_F(MemvarPcode, PrivateParameterHidesPublicUntilReturn) {
+  cvasm::Module m;
+  const uint16_t g = m.sym("GVAR", CV_FS_MEMVAR);
+  const uint16_t inner = m.sym("INNER");
+  // INNER(): RETURN GVAR
+  cvasm::Assembler innerCode;
+  innerCode.op(OP_PUSHMEMVAR, {g}).op(OP_RETVALUE).op(OP_ENDPROC);
+  m.function("INNER", CV_FS_PUBLIC, innerCode);
+  // HIDE(x): PARAMETERS gvar (private from parameter 1); RETURN INNER() + "/" + GVAR
+  cvasm::Assembler hide;
+  hide.op(OP_FRAME, {0, 1})
+      .op(OP_PARAMETER, {g, 1})
+      .op(OP_PUSHSYM, {inner}).op(OP_PUSHNIL).op(OP_FUNCTIONSHORT, {0})
+      .op(OP_PUSHSTRSHORT, {"/"}).op(OP_PLUS)
+      .op(OP_PUSHMEMVAR, {g}).op(OP_PLUS)
+      .op(OP_RETVALUE).op(OP_ENDPROC);
+  m.function("HIDE", CV_FS_PUBLIC, hide);
+  m.install();
+
+  CvItem pub = str("public");
+  cv_memvarCreate(cv_dynsymGet("GVAR"), true, &pub);
+  cv_itemClear(&pub);
+  EXPECT_EQ(cvtest::call("HIDE", {cvtest::Item::text("private")}).c(), "private/private");
+  EXPECT_EQ(value("GVAR"), "public");
+  EXPECT_EQ(cv_memvarPrivatesCount(), 0u);
+  EXPECT_EQ(errors().count(), 0u);
+}
+
+TEST_F(MemvarPcode, AssignedUndeclaredNameIsPrivateToItsFunction) {
+  cvasm::Module m;
+  const uint16_t v = m.sym("MADEHERE", CV_FS_MEMVAR);
+  cvasm::Assembler maker;
+  maker.op(OP_PUSHBYTE, {7}).op(OP_POPMEMVAR, {v}).op(OP_PUSHMEMVAR, {v}).op(OP_RETVALUE).op(OP_ENDPROC);
+  m.function("MAKER", CV_FS_PUBLIC, maker);
+  m.install();
+  EXPECT_EQ(cvtest::call("MAKER").nl(), 7);
+  EXPECT_EQ(value("MADEHERE"), "<none>");
+}
+
+TEST_F(MemvarPcode, MissingVariableIsReadAfterTheHandlerCreatesIt) {
+  cvasm::Module m;
+  const uint16_t v = m.sym("LATECOMER", CV_FS_MEMVAR);
+  cvasm::Assembler reader;
+  reader.op(OP_PUSHMEMVAR, {v}).op(OP_RETVALUE).op(OP_ENDPROC);
+  m.function("READER", CV_FS_PUBLIC, reader);
+  m.install();
+  errors().onRaise = [](const cvtest::RaisedError& e) -> uint16_t {
+    if (e.genCode != 14 || e.subCode != 1003) return 0;
+    CvItem made = str("arrived");
+    cv_memvarCreate(cv_dynsymGet("LATECOMER"), true, &made);
+    cv_itemClear(&made);
+    return 1;  // retry
+  };
+  EXPECT_EQ(cvtest::call("READER").c(), "arrived");
+  ASSERT_EQ(errors().count(), 1u);
+  EXPECT_EQ(errors().last().operation, "LATECOMER");
+  EXPECT_TRUE(errors().last().flags & CV_EF_CANRETRY);
 }
 
 }  // namespace
