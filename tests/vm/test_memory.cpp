@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "vm/memory.h"
 #include "vm/stack.h"
 #include "vm/symbol.h"
+#include "vm/trace.h"
 
 namespace {
 
@@ -160,6 +162,22 @@ TEST_F(MemoryLeakData, SlotsAllocatedWhileTheStackGrowsAreRecordedSafely) {
   void* block = cv_xgrab(2);
   EXPECT_EQ(listBlocks().back().procedure, "GROWER");
   cv_xfree(block);
+}
+
+TEST(MemoryTracePosition, WhileTracingAtDebugLevelTheTracePositionIsRecorded) {
+  // The trace level is read once per process: the check runs in a child started with it.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("CV_TR_LEVEL", "CV_TR_DEBUG", 1);
+  EXPECT_EXIT(
+      {
+        cv_traceSetPosition("source.prg", 77, CV_TR_DEBUG);
+        void* block = cv_xgrab(5);
+        const Listed last = listBlocks().back();
+        cv_xfree(block);
+        std::exit(last.procedure == "source.prg" && last.line == 77 && last.size == 5 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  unsetenv("CV_TR_LEVEL");
 }
 
 // ---- misuse is fatal: the error's text goes to the error output, exit code 1 ----
