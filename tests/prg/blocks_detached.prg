@@ -26,6 +26,7 @@ PROCEDURE Main()
    QQOut("missing parameter " + ValType(Eval({|a, b| b }, 1)) + Chr(10))
    Show("extra parameter ignored", Eval({|a| a }, 5, 6, 7))
    Show("counter", Counter())
+   Show("block holding itself", SelfHolder())
 RETURN
 
 STATIC FUNCTION MakePair(x)
@@ -54,6 +55,12 @@ STATIC FUNCTION Counter()
    Eval(bInc)
    Eval(bInc)
 RETURN n
+
+// The block's own detached local holds the block: only the collector can free it.
+STATIC FUNCTION SelfHolder()
+   LOCAL bSelf
+   bSelf := {|n| IIf(n > 0, n + Eval(bSelf, n - 1), 0) }
+RETURN Eval(bSelf, 4)
 
 STATIC PROCEDURE Show(cWhat, nValue)
    QQOut(cWhat + " " + LTrim(Str(nValue)) + Chr(10))
