@@ -70,6 +70,8 @@ void grow(CvClass* cls) {
       cv_xfree(table);
       continue;
     }
+    // The current entry must not point into the table being freed.
+    if (cv_clsCurrent >= cls->methods && cv_clsCurrent < cls->methods + oldTotal) cv_clsCurrent = nullptr;
     cv_xfree(cls->methods);
     cls->methods = table;
     cls->buckets = buckets;

@@ -3,6 +3,5 @@
 // run-time library's start-up module.
 #pragma once
 
-// Registers the compiled modules in their start-up order; does nothing in a build
-// without the source-language compiler.
+// Registers the compiled modules in their start-up order.
 void cv_objectsRegisterModules();
