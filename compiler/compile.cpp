@@ -1,0 +1,39 @@
+// The compilation pipeline.
+
+#include "compiler/compile.h"
+
+#include "compiler/ast.h"
+#include "compiler/codegen.h"
+#include "compiler/parser.h"
+#include "compiler/preprocessor.h"
+
+namespace cvc {
+
+std::string cv_moduleName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  return cv_upper(base);
+}
+
+bool cv_compile(const std::string& path, const std::string* text, const CompileOptions& options,
+                CompiledModule& out, Diagnostics& diag) {
+  Preprocessor pp(diag, options.includePaths);
+  for (const auto& d : options.defines) pp.define(d.first, d.second);
+  TokenList tokens;
+  if (text) {
+    pp.processText(path, *text, tokens);
+  } else if (!pp.processFile(path, tokens)) {
+    diag.error(diag.fileIndex(path), 0, "Cannot open source file");
+    return false;
+  }
+  Module mod;
+  mod.name = cv_moduleName(path);
+  cv_parseModule(tokens, mod, diag);
+  if (diag.errors) return false;
+  cv_generate(mod, out, diag);
+  return diag.errors == 0;
+}
+
+}  // namespace cvc

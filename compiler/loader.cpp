@@ -1,0 +1,81 @@
+// The loader. A native entry of a pcode function is a plain `void()` with no argument,
+// so each loaded function gets its own instantiation of a thunk template; the thunk
+// reads its (pcode, symbols) pair from the slot of the same number.
+
+#include "compiler/loader.h"
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vm/symbol.h"
+#include "vm/vm.h"
+
+namespace cvc {
+
+namespace {
+
+struct Slot {
+  const uint8_t* pcode;
+  CvSymbol* symbols;
+};
+
+Slot s_slots[kThunkCount];
+unsigned s_used = 0;
+
+template <unsigned N>
+void thunk() {
+  cv_vmExecute(s_slots[N].pcode, s_slots[N].symbols);
+}
+
+template <unsigned... I>
+constexpr std::array<CvFunc, sizeof...(I)> makeThunks(std::integer_sequence<unsigned, I...>) {
+  return {&thunk<I>...};
+}
+
+constexpr std::array<CvFunc, kThunkCount> kThunks = makeThunks(std::make_integer_sequence<unsigned, kThunkCount>{});
+
+// What a loaded module keeps alive until the process ends.
+struct Loaded {
+  std::deque<std::string> names;
+  std::vector<CvSymbol> symbols;
+  std::vector<std::vector<uint8_t>> pcode;
+};
+
+std::deque<Loaded>& loadedModules() {
+  static std::deque<Loaded> modules;
+  return modules;
+}
+
+}  // namespace
+
+bool cv_loadModule(const CompiledModule& mod) {
+  if (s_used + mod.functions.size() > kThunkCount) return false;
+  Loaded& l = loadedModules().emplace_back();
+  l.pcode.reserve(mod.functions.size());
+  for (const CompiledFunction& f : mod.functions) l.pcode.push_back(f.pcode);
+  l.symbols.resize(mod.symbols.size());
+  for (size_t i = 0; i < mod.symbols.size(); ++i) {
+    const CompiledSymbol& s = mod.symbols[i];
+    l.names.push_back(s.name);
+    CvSymbol& rec = l.symbols[i];
+    rec.name = l.names.back().c_str();
+    rec.scope = s.scope;
+    rec.value.function = nullptr;
+    rec.dynsym = nullptr;
+  }
+  for (size_t i = 0; i < mod.symbols.size(); ++i) {
+    const CompiledSymbol& s = mod.symbols[i];
+    if (s.function < 0) continue;
+    unsigned slot = s_used++;
+    s_slots[slot] = {l.pcode[static_cast<size_t>(s.function)].data(), l.symbols.data()};
+    l.symbols[i].value.function = kThunks[slot];
+  }
+  cv_vmProcessSymbols(l.symbols.data(), static_cast<uint16_t>(l.symbols.size()));
+  return true;
+}
+
+}  // namespace cvc
