@@ -293,10 +293,13 @@ TEST_F(Memvars, CollectorKeepsValuesOfLiveVariables) {
 
 // ---------------------------------------------------------------- through pcode
 
-class MemvarPcode : public cvtest::MachineTest {};
+// The module outlives the machine run that uses it (TearDown stops the machine first).
+class MemvarPcode : public cvtest::MachineTest {
+ protected:
+  cvasm::Module m;
+};
 
 TEST_F(MemvarPcode, PrivateParameterHidesPublicUntilReturn) {
-  cvasm::Module m;
   const uint16_t g = m.sym("GVAR", CV_FS_MEMVAR);
   const uint16_t inner = m.sym("INNER");
   // INNER(): RETURN GVAR
@@ -324,7 +327,6 @@ TEST_F(MemvarPcode, PrivateParameterHidesPublicUntilReturn) {
 }
 
 TEST_F(MemvarPcode, AssignedUndeclaredNameIsPrivateToItsFunction) {
-  cvasm::Module m;
   const uint16_t v = m.sym("MADEHERE", CV_FS_MEMVAR);
   cvasm::Assembler maker;
   maker.op(OP_PUSHBYTE, {7}).op(OP_POPMEMVAR, {v}).op(OP_PUSHMEMVAR, {v}).op(OP_RETVALUE).op(OP_ENDPROC);
@@ -335,7 +337,6 @@ TEST_F(MemvarPcode, AssignedUndeclaredNameIsPrivateToItsFunction) {
 }
 
 TEST_F(MemvarPcode, MissingVariableIsReadAfterTheHandlerCreatesIt) {
-  cvasm::Module m;
   const uint16_t v = m.sym("LATECOMER", CV_FS_MEMVAR);
   cvasm::Assembler reader;
   reader.op(OP_PUSHMEMVAR, {v}).op(OP_RETVALUE).op(OP_ENDPROC);
