@@ -5,11 +5,13 @@
 #include "host/registry.h"
 
 #include "gui/gui.h"
+#include "macro/macro.h"
 #include "objects/objects.h"
 #include "runtime/syslib.h"
 
 void cv_hostRegisterRuntime() {
   cv_guiRegister();
+  cv_macroRegister();
   cv_objectsRegister();
   cv_runtimeSysRegister();
 }

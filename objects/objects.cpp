@@ -42,6 +42,7 @@ CvSymbol s_symbols[] = {
 void cv_objectsRegister() {
   cv_hooks.errorRaise = cv_errorRaiseRequest;
   cv_hooks.errorRaiseSubst = cv_errorRaiseSubstRequest;
+  cv_hooks.errorSetHandler = cv_errorSetHandler;
   cv_hooks.findMethod = cv_clsFindMethod;
   cv_hooks.hasMessage = cv_objHasMessage;
   cv_hooks.className = cv_objClassName;
