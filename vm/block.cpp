@@ -185,6 +185,8 @@ void cv_blockRelease(CvItem* block) {
     return;
   }
   body->references = 0;
+  // A body the running collection releases gets its release from the sweep.
+  if (cv_gcIsReleasing(body)) return;
   releaseLocals(body, cv_memvarValueDecRef);
   releaseCode(body);
   cv_gcFree(body);

@@ -212,7 +212,9 @@ void cv_memvarValueDecRefGc(uint32_t handle) {
   CvItem value = cell->item;
   cell->item.type = ITEM_NIL;
   cellGive(handle);
-  if (CV_IS_STRING(&value) && !CV_IS_BYREF(&value)) cv_itemClear(&value);
+  // Strings are freed; bodies that this sweep releases are left to it; live bodies
+  // lose the holder the cell was.
+  cv_gcItemDiscard(&value);
 }
 
 void cv_memvarPutRef(CvItem* item, uint32_t handle) {

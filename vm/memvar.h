@@ -28,8 +28,9 @@ void cv_memvarFree();
 uint32_t cv_memvarValueNew(CvItem* item, bool copy);
 void cv_memvarValueIncRef(uint32_t handle);
 void cv_memvarValueDecRef(uint32_t handle);
-// The collector's variant of cv_memvarValueDecRef: when the count reaches 0 only a string
-// value is freed; any other value is unreachable garbage the collector sweeps itself.
+// The collector's variant of cv_memvarValueDecRef, for holders that a sweep releases:
+// when the count reaches 0 the value is discarded (cv_gcItemDiscard), so bodies that the
+// same sweep frees are not touched.
 void cv_memvarValueDecRefGc(uint32_t handle);
 // Turns item into a value-cell reference to handle (the caller accounts for the count).
 void cv_memvarPutRef(CvItem* item, uint32_t handle);
