@@ -118,19 +118,26 @@ void queueBlock(CvBlockBody* body) {
 }
 
 // Follows references to the item they designate, then queues the body it holds.
+// A reference is the bare reference bit (locals, statics, detached locals) or the
+// reference bit with the value-cell bit; the reference bit on another kind of item is a
+// modifier only, and the item is taken as that kind.
 void markItem(const CvItem* item) {
   for (int hops = 0; item && hops < 1024; ++hops) {
-    const uint16_t type = item->type;
-    if (type & ITEM_BYREF) {
-      const auto& ref = item->item.asRefer;
-      if (type & ITEM_MEMVAR) {
-        if (!cv_memvarTable || ref.index <= 0) return;
-        item = &cv_memvarCell(static_cast<uint32_t>(ref.index))->item;
-      } else if (ref.index < 0) {
+    const uint16_t kind = item->type & ITEM_MASK_KIND;
+    const auto& ref = item->item.asRefer;
+    if (kind == ITEM_MEMVAR) {
+      if (!cv_memvarTable || ref.index <= 0) return;
+      item = &cv_memvarCell(static_cast<uint32_t>(ref.index))->item;
+      continue;
+    }
+    if (kind == ITEM_NIL) {
+      if (!(item->type & ITEM_BYREF)) return;
+      if (ref.index < 0) {
         // A detached local of a block: the body keeps the local, so mark the body.
         queueBlock(static_cast<CvBlockBody*>(ref.base));
         return;
-      } else if (ref.base == static_cast<const void*>(&cv_stack.items)) {
+      }
+      if (ref.base == static_cast<const void*>(&cv_stack.items)) {
         const int64_t slot = static_cast<int64_t>(ref.offset) + ref.index;
         if (!cv_stack.items || slot < 0 || slot >= static_cast<int64_t>(cv_stack.allocated)) return;
         item = cv_stack.items[slot];
@@ -143,11 +150,8 @@ void markItem(const CvItem* item) {
       }
       continue;
     }
-    switch (type & ITEM_MASK_KIND) {
-      case ITEM_ARRAY: queueArray(item->item.asArray.value); break;
-      case ITEM_BLOCK: queueBlock(item->item.asBlock.value); break;
-      default: break;
-    }
+    if (kind == ITEM_ARRAY) queueArray(item->item.asArray.value);
+    else if (kind == ITEM_BLOCK) queueBlock(item->item.asBlock.value);
     return;
   }
 }
@@ -342,8 +346,6 @@ void cv_gcItemDiscard(CvItem* item) {
   if (type & ITEM_MEMVAR) {
     // The cell's own value may hold bodies that this sweep releases: only its count goes.
     cv_memvarValueDecRefGc(static_cast<uint32_t>(item->item.asRefer.index));
-  } else if (type & ITEM_BYREF) {
-    // References to locals and statics own nothing.
   } else if (type & ITEM_STRING) {
     if (item->item.asString.value) cv_xfree(item->item.asString.value);
   } else if (type & ITEM_ARRAY) {
@@ -357,6 +359,7 @@ void cv_gcItemDiscard(CvItem* item) {
       return;
     }
   }
+  // Anything else, references to locals and statics included, owns nothing.
   item->type = ITEM_NIL;
 }
 
