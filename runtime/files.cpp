@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -76,7 +77,13 @@ CV_FUNC(FWRITE) {
   uint32_t count = cv_itemGetCLen(text);
   if (const CvItem* c = cv_param(3, ITEM_NUMERIC)) {
     const double wanted = cv_itemGetND(c);
-    if (wanted < count) count = wanted < 0 ? 0 : static_cast<uint32_t>(wanted);
+    // A count of 0 truncates the file at the position (the layer's rule); a negative
+    // count writes nothing and must not truncate it.
+    if (wanted < 0 || std::isnan(wanted)) {
+      cv_retni(0);
+      return;
+    }
+    if (wanted < count) count = static_cast<uint32_t>(wanted);
   }
   cv_retnl(static_cast<long>(cv_fsWrite(handle, cv_itemGetCPtr(text), count)));
 }
@@ -141,7 +148,10 @@ CV_FUNC(FSEEK) {
     return;
   }
   const CvItem* origin = cv_param(3, ITEM_NUMERIC);
-  const double off = cv_itemGetND(offset);
+  double off = cv_itemGetND(offset);
+  // Offsets beyond what a file position can hold are clamped before the conversion.
+  if (std::isnan(off)) off = 0;
+  off = std::clamp(off, -9.0e18, 9.0e18);
   retPosition(cv_fsSeek(handle, static_cast<int64_t>(off),
                         origin ? static_cast<uint16_t>(cv_itemGetNL(origin)) : static_cast<uint16_t>(CV_FS_SET)));
 }
