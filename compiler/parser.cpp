@@ -843,6 +843,8 @@ Stmt* Parser::statement(Function* f, bool& stop) {
                      k1 == Tok::Colon || k1 == Tok::LBracket || k1 == Tok::PlusEq || k1 == Tok::MinusEq ||
                      k1 == Tok::MultEq || k1 == Tok::DivEq || k1 == Tok::ModEq || k1 == Tok::PowEq ||
                      (k1 == Tok::Eq && !(t.kind == Tok::Name && (kw(t, "CASE") || t.upper == "IF" || kw(t, "WHILE"))));
+  if (t.kind == Tok::Name && (kw(t, "RETURN") || kw(t, "BREAK")) && (k1 == Tok::Inc || k1 == Tok::Dec || k1 == Tok::Eq))
+    exprFollows = false;  // RETURN --x, RETURN = 1 ...
   if (t.kind == Tok::Question) {
     next();
     bool two = accept(Tok::Question);
@@ -863,7 +865,7 @@ Stmt* Parser::statement(Function* f, bool& stop) {
       s->branches.push_back(std::move(b));
       while (closed) {
         const Token& k = peek();
-        if (kw(k, "ELSEIF")) {
+        if (kw(k, "ELSEIF", 0)) {
           next();
           Branch e;
           e.line = k.line;
@@ -877,7 +879,7 @@ Stmt* Parser::statement(Function* f, bool& stop) {
           s->branches.push_back(std::move(e));
           continue;
         }
-        if (kw(k, "ELSE")) {
+        if (kw(k, "ELSE", 0)) {
           next();
           endStatement();
           Branch e;

@@ -41,7 +41,7 @@ constexpr Op kOps[] = {
     {"+=", Tok::PlusEq, false}, {"-=", Tok::MinusEq, false}, {"*=", Tok::MultEq, false},
     {"/=", Tok::DivEq, false},  {"^=", Tok::PowEq, false},   {"%=", Tok::ModEq, false},
     {"**", Tok::Power, false},  {"^", Tok::Power, false},    {"!", Tok::Not, false},
-    {"(", Tok::LParen, false},  {"{", Tok::LBrace, false},   {")", Tok::RParen, true},
+    {"(", Tok::LParen, false},  {"{", Tok::LBrace, false},   {"[", Tok::LBracket, false},   {")", Tok::RParen, true},
     {"}", Tok::RBrace, true},   {"]", Tok::RBracket, true},  {"$", Tok::Dollar, false},
     {"%", Tok::Percent, false}, {"*", Tok::Star, false},     {"+", Tok::Plus, false},
     {",", Tok::Comma, false},   {"-", Tok::Minus, false},    {"/", Tok::Slash, false},
