@@ -24,7 +24,7 @@ namespace {
 // module lives.
 
 struct Slot {
-  Module* module = nullptr;
+  Module::Store* store = nullptr;
   const std::vector<uint8_t>* code = nullptr;
 };
 
@@ -34,7 +34,7 @@ std::array<Slot, kSlots> s_slots;
 template <size_t I>
 void trampoline() {
   const Slot& slot = s_slots[I];
-  cv_vmExecute(slot.code->data(), slot.module->table());
+  cv_vmExecute(slot.code->data(), slot.store->symbols.data());
 }
 
 template <size_t... I>
@@ -44,10 +44,10 @@ constexpr std::array<CvFunc, sizeof...(I)> makeTrampolines(std::index_sequence<I
 
 const std::array<CvFunc, kSlots> s_entries = makeTrampolines(std::make_index_sequence<kSlots>{});
 
-int takeSlot(Module* module, const std::vector<uint8_t>* code) {
+int takeSlot(Module::Store* store, const std::vector<uint8_t>* code) {
   for (size_t i = 0; i < kSlots; ++i) {
-    if (!s_slots[i].module) {
-      s_slots[i] = {module, code};
+    if (!s_slots[i].store) {
+      s_slots[i] = {store, code};
       return static_cast<int>(i);
     }
   }
@@ -248,41 +248,42 @@ std::vector<uint8_t> Assembler::bytes() const {
 
 // ---------------------------------------------------------------- modules
 
-Module::Module() = default;
+Module::Module() : store_(new Store) {}
 
 Module::~Module() {
+  // store_ is left allocated on purpose: the machine may still hold its records.
   for (int slot : slots_) s_slots[slot] = {};
 }
 
 uint16_t Module::sym(std::string_view name, uint8_t scope) {
-  for (size_t i = 0; i < symbols_.size(); ++i) {
-    if (names_[i] == name) return static_cast<uint16_t>(i);
+  for (size_t i = 0; i < store_->symbols.size(); ++i) {
+    if (store_->names[i] == name) return static_cast<uint16_t>(i);
   }
   if (installed_) fail("symbol added after install");
-  names_.emplace_back(name);
+  store_->names.emplace_back(name);
   CvSymbol record{};
-  record.name = names_.back().c_str();
+  record.name = store_->names.back().c_str();
   record.scope = scope;
   record.value.function = nullptr;
   record.dynsym = nullptr;
-  symbols_.push_back(record);
-  return static_cast<uint16_t>(symbols_.size() - 1);
+  store_->symbols.push_back(record);
+  return static_cast<uint16_t>(store_->symbols.size() - 1);
 }
 
 uint16_t Module::function(std::string_view name, uint8_t scope, const Assembler& code) {
   const uint16_t index = sym(name, scope);
-  code_.push_back(code.bytes());
-  const int slot = takeSlot(this, &code_.back());
+  store_->code.push_back(code.bytes());
+  const int slot = takeSlot(store_, &store_->code.back());
   slots_.push_back(slot);
-  symbols_[index].scope = scope;
-  symbols_[index].value.function = s_entries[static_cast<size_t>(slot)];
+  store_->symbols[index].scope = scope;
+  store_->symbols[index].value.function = s_entries[static_cast<size_t>(slot)];
   return index;
 }
 
 uint16_t Module::native(std::string_view name, uint8_t scope, CvFunc function) {
   const uint16_t index = sym(name, scope);
-  symbols_[index].scope = scope;
-  symbols_[index].value.function = function;
+  store_->symbols[index].scope = scope;
+  store_->symbols[index].value.function = function;
   return index;
 }
 
@@ -294,8 +295,8 @@ uint16_t Module::statics(uint16_t count) {
 }
 
 CvSymbol* Module::record(std::string_view name) {
-  for (size_t i = 0; i < symbols_.size(); ++i) {
-    if (names_[i] == name) return &symbols_[i];
+  for (size_t i = 0; i < store_->symbols.size(); ++i) {
+    if (store_->names[i] == name) return &store_->symbols[i];
   }
   return nullptr;
 }
@@ -303,13 +304,13 @@ CvSymbol* Module::record(std::string_view name) {
 void Module::registerOnly() {
   if (installed_) fail("module installed twice");
   installed_ = true;
-  cv_vmProcessSymbols(symbols_.data(), count());
+  cv_vmProcessSymbols(store_->symbols.data(), count());
 }
 
 void Module::install() {
   registerOnly();
   cv_vmLinkSymbols();
-  for (CvSymbol& symbol : symbols_) {
+  for (CvSymbol& symbol : store_->symbols) {
     if ((symbol.scope & CV_FS_INITEXIT) == CV_FS_INITEXIT && symbol.value.function) {
       cv_stackPushSymbol(&symbol);
       cv_stackPushNil();

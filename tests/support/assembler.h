@@ -115,8 +115,10 @@ class Assembler {
 CvOpcode opcodeOf(std::string_view name);
 
 // A module: its symbol table, the pcode of its functions and their native entries.
-// The table is handed to the machine by install(); the object must outlive the machine
-// run that uses it (the machine keeps pointers into the table).
+// The table is handed to the machine by install(). The machine keeps pointers into the
+// table until cv_vmShutdown, so the table and the code are never freed: a Module that
+// goes out of scope before the machine stops leaves them in place (test processes
+// only), and only its native entries are given back.
 class Module {
  public:
   Module();
@@ -142,14 +144,18 @@ class Module {
   // Registers the table only (for tests that run start-up themselves).
   void registerOnly();
 
-  CvSymbol* table() { return symbols_.data(); }
+  CvSymbol* table() { return store_->symbols.data(); }
   CvSymbol* record(std::string_view name);
-  uint16_t count() const { return static_cast<uint16_t>(symbols_.size()); }
+  uint16_t count() const { return static_cast<uint16_t>(store_->symbols.size()); }
+
+  struct Store {
+    std::deque<std::string> names;
+    std::vector<CvSymbol> symbols;
+    std::deque<std::vector<uint8_t>> code;
+  };
 
  private:
-  std::deque<std::string> names_;
-  std::vector<CvSymbol> symbols_;
-  std::deque<std::vector<uint8_t>> code_;
+  Store* store_;
   std::vector<int> slots_;  // trampolines in use
   bool installed_ = false;
 };

@@ -46,7 +46,9 @@ class CallsTest : public cvtest::MachineTest {
     cvtest::MachineTest::SetUp();
     addMachineNatives(m);
   }
+  // Modules outlive the machine run: shutdown still reads their symbol records.
   Module m;
+  Module late;
 };
 
 // Emits: push sym, NIL, the byte arguments, call keeping the result.
@@ -94,7 +96,6 @@ TEST_F(CallsTest, LateRegisteredFunctionIsFound) {
   a.op(OP_RETVALUE).op(OP_ENDPROC);
   m.function("T", CV_FS_PUBLIC, a);
   m.install();
-  Module late;
   late.native("LATER", CV_FS_PUBLIC, [] { cv_retni(77); });
   late.registerOnly();
   EXPECT_EQ(cvtest::call("T").nl(), 77);

@@ -44,7 +44,9 @@ class ExecuteTest : public cvtest::MachineTest {
     m.install();
     return cvtest::call("T", args);
   }
+  // Modules outlive the machine run: shutdown still reads their symbol records.
   Module m;
+  Module other;
 };
 
 // ---------------------------------------------------------------- constants
@@ -182,7 +184,6 @@ TEST_F(ExecuteTest, StaticsAreSharedByTheFunctionsOfAModule) {
   m.function("INCR", CV_FS_PUBLIC, incr);
 
   // A second module's statics follow the first module's in the one statics array.
-  Module other;
   const uint16_t st2 = other.statics(3);
   Assembler get2;
   get2.op(OP_SFRAME, {st2}).op(OP_PUSHSTATIC, {1}).op(OP_RETVALUE).op(OP_ENDPROC);

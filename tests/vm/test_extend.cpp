@@ -94,10 +94,12 @@ void nilProbe() {
   cv_storni(9, -1, 2);
 }
 
-class ExtendTest : public cvtest::MachineTest {};
+class ExtendTest : public cvtest::MachineTest {
+ protected:
+  Module m;  // outlives the machine run: shutdown still reads its symbol records
+};
 
 TEST_F(ExtendTest, ParameterReadersAndStores) {
-  Module m;
   m.native("PROBE", CV_FS_PUBLIC, probe);
   // CALLER(date1, date2) with locals 3 text, 4 number, 5 array {10, "el", date2}.
   Assembler caller;
@@ -176,7 +178,6 @@ TEST_F(ExtendTest, ReturnSetters) {
       {"RETD", [] { cv_retd(2000, 1, 1); }, ITEM_DATE, 2451545, 0, 0},
       {"RET", [] { cv_retni(1); cv_ret(); }, ITEM_NIL, 0, 0, 0},
   };
-  Module m;
   for (const Case& c : cases) m.native(c.name, CV_FS_PUBLIC, c.setter);
   m.native("RETC", CV_FS_PUBLIC, [] { cv_retc(nullptr); });
   m.native("RETCLEN", CV_FS_PUBLIC, [] { cv_retclen("ab\0cd", 5); });
@@ -207,7 +208,6 @@ TEST_F(ExtendTest, ReturnSetters) {
 
 // A native function that sets nothing returns NIL: the caller cleared the return item.
 TEST_F(ExtendTest, NativeThatSetsNothingReturnsNil) {
-  Module m;
   m.native("QUIET", CV_FS_PUBLIC, [] {});
   m.native("LOUD", CV_FS_PUBLIC, [] { cv_retni(3); });
   Assembler t;
