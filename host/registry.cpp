@@ -8,10 +8,12 @@
 #include "macro/macro.h"
 #include "objects/objects.h"
 #include "runtime/syslib.h"
+#include "runtime/textlib.h"
 
 void cv_hostRegisterRuntime() {
   cv_guiRegister();
   cv_macroRegister();
   cv_objectsRegister();
   cv_runtimeSysRegister();
+  cv_runtimeTextRegister();
 }
