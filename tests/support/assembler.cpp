@@ -250,8 +250,13 @@ std::vector<uint8_t> Assembler::bytes() const {
 
 Module::Module() : store_(new Store) {}
 
+// Stores of destroyed modules, kept (and reachable, also for a leak checker at exit)
+// for the rest of the process; the list itself is never destroyed.
+static std::vector<Module::Store*>* const s_parked = new std::vector<Module::Store*>;
+
 Module::~Module() {
-  // store_ is left allocated on purpose: the machine may still hold its records.
+  // The store stays allocated on purpose: the machine may still hold its records.
+  s_parked->push_back(store_);
   for (int slot : slots_) s_slots[slot] = {};
 }
 
