@@ -53,7 +53,7 @@ TEST_F(Stack, FrameEnterAndLeave) {
   EXPECT_EQ(cv_stackBaseIndex(), 1);
   cv_frameLeave(&save);
   EXPECT_EQ(cv_stackBaseIndex(), 0);
-  EXPECT_EQ(cv_stackTopIndex(), 2);  // the symbol slot remains until the caller pops it
+  EXPECT_EQ(cv_stackTopIndex(), 1);  // the symbol slot is the caller's free top again
 }
 
 TEST_F(Stack, UnderflowIsFatal) {
