@@ -42,9 +42,12 @@ char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals
     dec = cv_setDecimals();
   else if (dec > 9)
     dec = 9;
+  // Beyond the largest field the arguments change nothing more; bounding them keeps
+  // the sums below in range.
+  auto bounded = [](int64_t v) { return v > 4 * kMaxField ? 4 * kMaxField : (v < -4 * kMaxField ? -4 * kMaxField : v); };
   // Step 3: an explicit length.
   if (args.hasLength) {
-    width = args.length > 0 ? args.length : 10;
+    width = args.length > 0 ? bounded(args.length) : 10;
     dec = 0;
   }
   // Step 4: explicit decimals.
@@ -52,7 +55,7 @@ char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals
     if (args.decimals < 0) {
       dec = 0;
     } else if (args.decimals > 0) {
-      dec = args.decimals;
+      dec = bounded(args.decimals);
       width -= dec + 1;
     }
   }
