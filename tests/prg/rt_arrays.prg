@@ -81,6 +81,11 @@ PROCEDURE Main()
    Show( "ASort object", ASort( o ) )
    Show( "ASort 'x'", ASort( "x" ) )
 
+   // Collections during the sort keep every element, the pivot included.
+   a := { { 3, "c" }, { 1, "a" }, { 4, "d" }, { 2, "b" }, { 5, "e" } }
+   ASort( a,,, {| x, y | CV_GCall(), x[ 1 ] < y[ 1 ] } )
+   Show( "ASort collecting", a )
+
    // A comparison block that shrinks the array stops the sort.
    a := { 5, 4, 3, 2, 1, 0, 9, 8 }
    b := ASort( a,,, {| x, y | ASize( a, 2 ), x < y } )
