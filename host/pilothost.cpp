@@ -4,8 +4,11 @@
 #include "host/registry.h"
 #include "vm/startup.h"
 
+void cv_module_MAIN();  // host/main.prg, compiled by cvc
+
 int main(int argc, char** argv) {
   cv_cmdargFromMain(argc, argv);
+  cv_module_MAIN();
   cv_hostRegisterRuntime();
   cv_vmInit(true);
   cv_vmQuit();
