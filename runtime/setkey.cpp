@@ -71,7 +71,9 @@ void cv_setkeyRelease() {
 const CvItem* cv_setkeyGet(int key) {
   Binding* b = *findLink(static_cast<int16_t>(key));
   if (!b || !conditionHolds(b, key)) return nullptr;
-  return &b->action;
+  // The condition may have changed the bindings (SETKEY inside it): look again.
+  b = *findLink(static_cast<int16_t>(key));
+  return b ? &b->action : nullptr;
 }
 
 CV_FUNC(SETKEY) {

@@ -27,7 +27,18 @@ PROCEDURE Main()
    Say("no block", SetKey(-5, "text"))
    Say("read -5", SetKey(-5))
    Say("key not numeric", SetKey("a", bOne))
+
+   // The bindings are roots for the collector: a block that only the table holds stays.
+   SetKey(-9, MakeBlock("kept"))
+   CV_GCALL()
+   Say("after a collection", Eval(SetKey(-9)))
+   // A condition that removes its own binding leaves nothing to answer.
+   SetKey(-10, bOne, {|k| SetKey(k, NIL), .T. })
+   Say("condition removed the binding", SetKey(-10))
 RETURN
+
+STATIC FUNCTION MakeBlock(cText)
+RETURN {|| cText }
 
 STATIC PROCEDURE Say(cWhat, xValue)
    LOCAL cType := ValType(xValue)
