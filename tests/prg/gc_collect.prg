@@ -1,15 +1,17 @@
 // The collector and the memory counters as a program sees them: a cycle that no
 // variable holds is freed by CV_GCALL, a cycle that a variable holds is kept intact, and
 // a cycle through a codeblock's detached local is freed like an array cycle.
+// Counters are read into variables first: the text argument of Check is already on the
+// stack (and counted) while its other argument is evaluated.
 
 PROCEDURE Main()
-   LOCAL a, b, nStart, nHeld
+   LOCAL a, b, nStart, nHeld, nNow
 
    Check("slots at start-up", MEMORY(1003) == 200)
    Check("bytes of the slots", MEMORY(1004) == 200 * 24)
    Check("peak not below current", MEMORY(1002) >= MEMORY(1001))
    Check("unknown selector", MEMORY(7) == 0)
-   Check("one kilobyte figure", MEMORY(0) > 0)
+   Check("available physical memory", MEMORY(0) > 0)
 
    CV_GCALL()
    nStart := MEMORY(1001)
@@ -21,17 +23,20 @@ PROCEDURE Main()
    b := NIL
    nHeld := MEMORY(1001)
    CV_GCALL()
+   nNow := MEMORY(1001)
    Check("held cycle kept", a[1] == "kept" .AND. a[2] == a)
-   Check("free cycle freed", MEMORY(1001) < nHeld)
+   Check("free cycle freed", nNow < nHeld)
 
    a := NIL
    CV_GCALL()
-   Check("everything freed", MEMORY(1001) == nStart)
+   nNow := MEMORY(1001)
+   Check("everything freed", nNow == nStart)
 
    BlockCycle()
    nHeld := MEMORY(1001)
    CV_GCALL()
-   Check("block cycle freed", MEMORY(1001) < nHeld)
+   nNow := MEMORY(1001)
+   Check("block cycle freed", nNow < nHeld)
 RETURN
 
 // The array holds a block whose detached local holds the array.
