@@ -90,6 +90,32 @@ inline void pushSymbol(CvSymbol* symbol) {
   cv_stackPush();
 }
 
+// Copies the cell of a simple item. Numbers are copied field by field with the widths
+// their producers store them with: a wide load of a cell that was just written field
+// by field (the operators' results) cannot be served from the store buffer and stalls.
+inline void copyCell(CvItem* dest, const CvItem* source) {
+  switch (source->type) {
+    case ITEM_INTEGER:
+    case ITEM_LONG:
+      dest->type = source->type;
+      dest->item.asInteger.length = source->item.asInteger.length;
+      dest->item.asInteger.value = source->item.asInteger.value;
+      return;
+    case ITEM_DOUBLE:
+      dest->type = ITEM_DOUBLE;
+      dest->item.asDouble.length = source->item.asDouble.length;
+      dest->item.asDouble.decimal = source->item.asDouble.decimal;
+      dest->item.asDouble.value = source->item.asDouble.value;
+      return;
+    case ITEM_LOGICAL:
+      dest->type = ITEM_LOGICAL;
+      dest->item.asLogical.value = source->item.asLogical.value;
+      return;
+    default:
+      *dest = *source;
+  }
+}
+
 // Pushes a copy of the item, following a reference to the item it designates.
 inline void pushCopyOf(CvItem* source) {
   if (CV_IS_BYREF(source)) source = cv_itemUnRef(source);
@@ -97,7 +123,7 @@ inline void pushCopyOf(CvItem* source) {
   if (CV_IS_COMPLEX(source)) {
     cv_itemCopy(top, source);
   } else {
-    *top = *source;
+    copyCell(top, source);
   }
   cv_stackPush();
 }
@@ -109,12 +135,30 @@ inline CvItem* localItem(int n) {
   return cv_blockLocal(cv_stackSelf(), -n);
 }
 
+// Moves the top value into dest (whose old content is released) and drops the slot.
+inline void popInto(CvItem* dest) {
+  CvItem* value = cv_stackFromTop(-1);
+  if (CV_IS_COMPLEX(dest)) cv_itemClearSlow(dest);
+  copyCell(dest, value);
+  value->type = ITEM_NIL;
+  --cv_stack.top;
+}
+
 inline void popLocal(int n) {
   CvItem* dest = localItem(n);
   if (CV_IS_BYREF(dest)) dest = cv_itemUnRef(dest);
-  CvItem* value = cv_stackFromTop(-1);
-  cv_itemMove(dest, value);
-  --cv_stack.top;
+  popInto(dest);
+}
+
+// The condition of a conditional jump; the error path is cv_vmPopLogical's.
+inline bool popCondition() {
+  CvItem* top = cv_stackFromTop(-1);
+  if (CV_LIKELY(top->type == ITEM_LOGICAL)) {
+    top->type = ITEM_NIL;
+    --cv_stack.top;
+    return top->item.asLogical.value != 0;
+  }
+  return cv_vmPopLogical();
 }
 
 inline void pushLocalRef(int n) {
@@ -238,7 +282,7 @@ void funcPtr() {
 }
 
 // OP_FORTEST: counter, end, step -> logical. A step of 0 counts as a positive step.
-void forTest() {
+void forTestSlow() {
   double value[3];  // step, end, counter: the order in which they come off the stack
   for (double& v : value) {
     for (;;) {
@@ -254,6 +298,27 @@ void forTest() {
   }
   const double step = value[0], end = value[1], counter = value[2];
   pushLogical(step >= 0 ? counter <= end : counter >= end);
+}
+
+inline bool isWhole(const CvItem* p) { return p->type == ITEM_INTEGER || p->type == ITEM_LONG; }
+
+// The common case, three whole numbers, compared without going through doubles.
+inline void forTest() {
+  if (cv_stack.top - cv_stack.items >= 3) {
+    CvItem* step = cv_stack.top[-1];
+    CvItem* end = cv_stack.top[-2];
+    CvItem* counter = cv_stack.top[-3];
+    if (isWhole(step) && isWhole(end) && isWhole(counter)) {
+      const int32_t c = counter->item.asInteger.value, e = end->item.asInteger.value;
+      const bool result = step->item.asInteger.value >= 0 ? c <= e : c >= e;
+      step->type = end->type = ITEM_NIL;
+      cv_stack.top -= 2;
+      counter->type = ITEM_LOGICAL;
+      counter->item.asLogical.value = result ? 1 : 0;
+      return;
+    }
+  }
+  forTestSlow();
 }
 
 const char* langText(int code, const char* fallback) {
@@ -477,9 +542,7 @@ dispatch:
       NEXT(1);
     }
     OPCODE(RETVALUE) {
-      CvItem* top = cv_stackFromTop(-1);
-      cv_itemMove(&cv_stack.returnItem, top);
-      --cv_stack.top;
+      popInto(&cv_stack.returnItem);
       NEXT(1);
     }
 
@@ -487,12 +550,12 @@ dispatch:
     OPCODE(JUMPNEAR) NEXT(static_cast<int8_t>(pc[1]));
     OPCODE(JUMP) NEXT(cv_pcS16(pc + 1));
     OPCODE(JUMPFAR) NEXT(cv_pcS24(pc + 1));
-    OPCODE(JUMPFALSENEAR) NEXT(cv_vmPopLogical() ? 2 : static_cast<int8_t>(pc[1]));
-    OPCODE(JUMPFALSE) NEXT(cv_vmPopLogical() ? 3 : cv_pcS16(pc + 1));
-    OPCODE(JUMPFALSEFAR) NEXT(cv_vmPopLogical() ? 4 : cv_pcS24(pc + 1));
-    OPCODE(JUMPTRUENEAR) NEXT(cv_vmPopLogical() ? static_cast<int8_t>(pc[1]) : 2);
-    OPCODE(JUMPTRUE) NEXT(cv_vmPopLogical() ? cv_pcS16(pc + 1) : 3);
-    OPCODE(JUMPTRUEFAR) NEXT(cv_vmPopLogical() ? cv_pcS24(pc + 1) : 4);
+    OPCODE(JUMPFALSENEAR) NEXT(popCondition() ? 2 : static_cast<int8_t>(pc[1]));
+    OPCODE(JUMPFALSE) NEXT(popCondition() ? 3 : cv_pcS16(pc + 1));
+    OPCODE(JUMPFALSEFAR) NEXT(popCondition() ? 4 : cv_pcS24(pc + 1));
+    OPCODE(JUMPTRUENEAR) NEXT(popCondition() ? static_cast<int8_t>(pc[1]) : 2);
+    OPCODE(JUMPTRUE) NEXT(popCondition() ? cv_pcS16(pc + 1) : 3);
+    OPCODE(JUMPTRUEFAR) NEXT(popCondition() ? cv_pcS24(pc + 1) : 4);
     OPCODE(FORTEST) forTest(); NEXT(1);
 
     // ---- calls and messages ----
