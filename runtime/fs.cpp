@@ -391,6 +391,8 @@ char* cv_fsFNameMerge(char* name, const CvFName* parts) {
     if (parts->ext[0] != '.') result += '.';
     result += parts->ext;
   }
+  // A cut name would designate another file: a name too long to join is empty.
+  if (result.size() > CV_PATH_MAX) result.clear();
   copyCut(name, result.c_str(), CV_PATH_MAX);
   return name;
 }
@@ -434,7 +436,8 @@ void cv_fsSetSearchPath(const char* text) {
 
 bool cv_spFile(const char* name, char* fullName) {
   if (fullName) fullName[0] = '\0';
-  if (!name || !*name) return false;
+  // A name the split would cut could find another file: it finds nothing.
+  if (!name || !*name || std::strlen(name) > 255) return false;
   CvFName* parts = cv_fsFNameSplit(name);
   char candidate[CV_PATH_MAX + 1];
   bool found = false;

@@ -90,7 +90,8 @@ struct CvFName {
 // caller frees it with cv_xfree.
 CvFName* cv_fsFNameSplit(const char* name);
 // Joins the parts into name (CV_PATH_MAX + 1 bytes); answers name. Drive is not joined
-// separately: it is part of the path.
+// separately: it is part of the path. A result longer than CV_PATH_MAX is not cut: the
+// name is left empty, which no file has.
 char* cv_fsFNameMerge(char* name, const CvFName* parts);
 
 // A search path: directories in order.

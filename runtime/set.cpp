@@ -1,6 +1,7 @@
 // SET: the numbered settings, their conversions, the output files and the listeners.
 #include <strings.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "runtime/fs.h"
@@ -97,6 +98,9 @@ void closeOutput(int setting) {
 // loop. The program's file-error code is the one from before the call.
 int openOutput(int setting, const char* name, bool append) {
   const uint16_t savedError = cv_fsError();
+  // A name the split would cut must not create another file: it fails like a name the
+  // host refuses.
+  const bool tooLong = std::strlen(name) > 255;
   CvFName* parts = cv_fsFNameSplit(name);
   if (!parts->path && cv_set.value[SETV_DEFAULTDIR].text) parts->path = cv_set.value[SETV_DEFAULTDIR].text;
   if (!parts->ext) parts->ext = setting == SETV_ALTFILE ? ".txt" : ".prn";
@@ -107,7 +111,9 @@ int openOutput(int setting, const char* name, bool append) {
   const uint16_t subCode = setting == SETV_ALTFILE ? 2013 : setting == SETV_PRINTFILE ? 2014 : 2015;
   int handle = CV_FS_NONE;
   for (;;) {
-    if (append && cv_fsFile(fileName)) {
+    if (tooLong) {
+      cv_fsSetError(ENAMETOOLONG);
+    } else if (append && cv_fsFile(fileName)) {
       handle = cv_fsOpen(fileName, CV_FO_READWRITE | CV_FO_DENYWRITE);
       if (handle != CV_FS_NONE) {
         if (setting == SETV_PRINTFILE) {

@@ -301,3 +301,18 @@ TEST(FsEnv, Getenv) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FsNames, NamesTooLongToJoinOrSplitFindNothing) {
+  CvFName parts{};
+  const std::string longPath(200, 'p');
+  const std::string longName(100, 'n');
+  parts.path = longPath.c_str();
+  parts.name = longName.c_str();
+  char joined[CV_PATH_MAX + 1];
+  EXPECT_STREQ(cv_fsFNameMerge(joined, &parts), "");
+  EXPECT_FALSE(cv_spFile(std::string(300, 'x').c_str(), joined));
+}
+
+}  // namespace

@@ -218,3 +218,17 @@ TEST_F(SetTest, TheCenturyFlagFollowsTheFirstRunOfYearLetters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SetTest, AnOutputFileNameTooLongIsRefusedNotCut) {
+  const std::string name(300, 'a');
+  cvtest::call("SET", {Item::number(SETV_ALTFILE), Item::text(name)});
+  ASSERT_EQ(errors().count(), 1u);
+  EXPECT_EQ(errors().last().subCode, 2013);
+  EXPECT_EQ(cv_set.outputAlternate, CV_FS_NONE);
+  struct stat st;
+  EXPECT_NE(::stat(std::string(255, 'a').c_str(), &st), 0);
+}
+
+}  // namespace
