@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,9 @@ struct EditCase {
   uint32_t index;
   const char* expected;
 };
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << (c.insert ? "insert at " : "delete at ") << c.index;
+}
 
 class ArrayEdits : public Arrays, public ::testing::WithParamInterface<EditCase> {};
 
@@ -352,6 +356,7 @@ struct ScanCase {
   int count;  // -1: none
   uint32_t expected;
 };
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
 class ArrayScan : public Arrays, public ::testing::WithParamInterface<ScanCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,7 @@ struct FatalCase {
   void (*run)();
   const char* message;
 };
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
 
 void overrunThenFree() {
   char* block = static_cast<char*>(cv_xgrab(10));
