@@ -131,7 +131,7 @@ void Preprocessor::directive(int file, const std::string& dir, int line, std::st
     while (j < arg.size() && cv_isNameChar(arg[j])) ++j;
     name = std::string(arg.substr(0, j));
     if (name.empty() || !cv_isNameStart(name[0]) || !trim(arg.substr(j)).empty()) {
-      diag_.error(file, line, "Malformed #" + cv_upper(word) + " directive");
+      diag_.error(file, line, "Malformed #" + std::string(rest.substr(0, k)) + " directive");
       return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "gui/gui.h"
 #include "macro/macro.h"
 #include "objects/objects.h"
+#include "runtime/output.h"
 #include "runtime/syslib.h"
 #include "runtime/textlib.h"
 
@@ -15,5 +16,6 @@ void cv_hostRegisterRuntime() {
   cv_macroRegister();
   cv_objectsRegister();
   cv_runtimeSysRegister();
+  cv_runtimeOutRegister();
   cv_runtimeTextRegister();
 }

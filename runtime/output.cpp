@@ -31,7 +31,7 @@ void writeArgs(void (*write)(const char*, size_t)) {
     if (i > 1) write(" ", 1);
     uint32_t length = 0;
     bool freeIt = false;
-    char* text = cv_itemString(cv_itemParam(i), &length, &freeIt);
+    char* text = cv_itemString(cv_paramError(i), &length, &freeIt);
     if (text) write(text, length);
     if (freeIt) cv_xfree(text);
   }

@@ -416,3 +416,30 @@ CV_FUNC(__MVPUBLIC) {
     if (name) publicFromItem(name);
   }
 }
+
+// __MVPRIVATE (names...): every name, or every name in an array argument, becomes a
+// private variable (NIL) of the pcode function that called it; the PRIVATE statement
+// compiles to it.
+CV_FUNC(__MVPRIVATE) {
+  const int count = cv_pcount();
+  for (int i = 1; i <= count; ++i) {
+    CvItem* name = cv_param(i, ITEM_ANY);
+    if (!name) continue;
+    const CvItem* p = cv_itemUnRef(name);
+    if (CV_IS_ARRAY(p)) {
+      CvItem array;
+      array.type = ITEM_NIL;
+      cv_itemCopy(&array, p);
+      for (uint32_t k = 1; k <= cv_itemSize(&array); ++k) {
+        CvItem* element = cv_itemArrayGet(&array, k);
+        if (element) {
+          cv_memvarCreateFromItem(element, false, nullptr);
+          cv_itemRelease(element);
+        }
+      }
+      cv_itemClear(&array);
+    } else {
+      cv_memvarCreateFromItem(p, false, nullptr);
+    }
+  }
+}

@@ -52,3 +52,5 @@ uint32_t cv_memvarPrivatesCount();
 
 // __MVPUBLIC (names...): every name, or every name in an array argument, becomes public.
 void CV_FUNC___MVPUBLIC();
+// __MVPRIVATE (names...): the same, as private variables of the calling function.
+void CV_FUNC___MVPRIVATE();

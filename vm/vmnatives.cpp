@@ -12,6 +12,7 @@ CV_FUNC(__QUIT);
 CV_FUNC(MEMORY);
 CV_FUNC(CV_GCALL);
 CV_FUNC(__MVPUBLIC);
+CV_FUNC(__MVPRIVATE);
 
 static CvSymbol s_symbols[] = {
     {"ERRORLEVEL", CV_FS_PUBLIC, {CV_FUNC_ERRORLEVEL}, nullptr},
@@ -19,6 +20,7 @@ static CvSymbol s_symbols[] = {
     {"MEMORY", CV_FS_PUBLIC, {CV_FUNC_MEMORY}, nullptr},
     {"CV_GCALL", CV_FS_PUBLIC, {CV_FUNC_CV_GCALL}, nullptr},
     {"__MVPUBLIC", CV_FS_PUBLIC, {CV_FUNC___MVPUBLIC}, nullptr},
+    {"__MVPRIVATE", CV_FS_PUBLIC, {CV_FUNC___MVPRIVATE}, nullptr},
 };
 
 void cv_vmRegisterNatives() {

@@ -1,0 +1,19 @@
+// Broken statements: each error is reported with its line, and compilation goes on.
+PROCEDURE Main()
+   LOCAL a := 1
+
+   a := ( 1 + 2
+   IF a > 1
+      a++
+   ENDDO
+   x := 1 +
+   FOR i := 1 10
+   NEXT
+   EXIT
+   LOCAL b
+   a + b := 3
+   ? "fine"
+RETURN
+
+FUNCTION Main()
+RETURN NIL
