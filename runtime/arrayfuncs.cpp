@@ -178,10 +178,15 @@ class Sorter {
  private:
   CvItem* cell(uint32_t i) { return &items_[i]; }
 
-  void moveCell(uint32_t to, uint32_t from) {
-    *cell(to) = *cell(from);
-    cell(from)->type = ITEM_NIL;
+  // Writes into the hole left by the pivot. A comparison block may have stored a value
+  // there meanwhile; it is released rather than overwritten.
+  void fillHole(uint32_t to, CvItem* from) {
+    cv_itemClear(cell(to));
+    *cell(to) = *from;
+    from->type = ITEM_NIL;
   }
+
+  void moveCell(uint32_t to, uint32_t from) { fillHole(to, cell(from)); }
 
   bool intact() {
     if (body_->items != items_ || body_->length != length_ || cv_vmRequestQuery() != 0) stopped_ = true;
@@ -204,8 +209,7 @@ class Sorter {
 
   uint32_t partition(uint32_t lo, uint32_t hi) {
     uint32_t m = lo + (hi - lo) / 2;
-    *pivot_ = *cell(m);
-    cell(m)->type = ITEM_NIL;
+    cv_itemMove(pivot_, cell(m));
     if (m != lo) moveCell(m, lo);
     // The hole is now at lo until the pivot goes back.
     uint32_t i = lo + 1, j = hi;
@@ -225,8 +229,7 @@ class Sorter {
       return lo;
     }
     if (j != lo) moveCell(lo, j);
-    *cell(j) = *pivot_;
-    pivot_->type = ITEM_NIL;
+    fillHole(j, pivot_);
     return j;
   }
 

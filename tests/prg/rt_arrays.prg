@@ -86,6 +86,16 @@ PROCEDURE Main()
    ASort( a,,, {| x, y | CV_GCall(), x[ 1 ] < y[ 1 ] } )
    Show( "ASort collecting", a )
 
+   // A block that stores into the array while the pivot is out of it loses nothing and
+   // leaks nothing.
+   CV_GCall()
+   n := Memory( 1001 )
+   b := SortWriting()
+   CV_GCall()
+   n := Memory( 1001 ) - n
+   Show( "ASort writing block", LTrim( Str( b ) ) )
+   Show( "ASort writing block frees all", n == 0 )
+
    // A comparison block that shrinks the array stops the sort.
    a := { 5, 4, 3, 2, 1, 0, 9, 8 }
    b := ASort( a,,, {| x, y | ASize( a, 2 ), x < y } )
@@ -98,6 +108,19 @@ PROCEDURE Main()
    END SEQUENCE
    Show( "ASort broken", ASort( AClone5( a ) ) )
 RETURN
+
+// Sorts with a block that overwrites the first element on every comparison; the
+// answer is ten times the number of elements plus the number of texts that remain
+// (a number, so that the answer itself holds no memory).
+STATIC FUNCTION SortWriting()
+   LOCAL a := { 3, 1, 2, 5, 4 }, i, nTexts := 0
+   ASort( a,,, {| x, y | a[ 1 ] := Space( 20 ), ValType( x ) == "N" .AND. ValType( y ) == "N" .AND. x < y } )
+   FOR i := 1 TO Len( a )
+      IF ValType( a[ i ] ) == "C"
+         nTexts++
+      ENDIF
+   NEXT
+RETURN Len( a ) * 10 + nTexts
 
 // The first five elements of a, as a new array (a sorted copy shows that none is lost).
 STATIC FUNCTION AClone5( a )
