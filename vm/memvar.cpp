@@ -382,64 +382,43 @@ void cv_memvarMark() {
   }
 }
 
-// ---------------------------------------------------------------- __MVPUBLIC
+// ---------------------------------------------------------------- __MVPUBLIC, __MVPRIVATE
 
 namespace {
 
-void publicFromItem(const CvItem* name) {
+// Declares the variable a name item names, or every name of an array of names.
+void declareFromItem(const CvItem* name, bool isPublic) {
   const CvItem* p = cv_itemUnRef(const_cast<CvItem*>(name));
   if (CV_IS_ARRAY(p)) {
-    // Copy the array item first: creating a variable may run nothing, but the element
-    // pointer must not be kept across a call that can change the body.
+    // Hold the array while its names are declared, and read each element as a copy.
     CvItem array;
     array.type = ITEM_NIL;
     cv_itemCopy(&array, p);
     for (uint32_t i = 1; i <= cv_itemSize(&array); ++i) {
       CvItem* element = cv_itemArrayGet(&array, i);
       if (element) {
-        cv_memvarCreateFromItem(element, true, nullptr);
+        cv_memvarCreateFromItem(element, isPublic, nullptr);
         cv_itemRelease(element);
       }
     }
     cv_itemClear(&array);
   } else {
-    cv_memvarCreateFromItem(p, true, nullptr);
+    cv_memvarCreateFromItem(p, isPublic, nullptr);
+  }
+}
+
+void declareArguments(bool isPublic) {
+  const int count = cv_pcount();
+  for (int i = 1; i <= count; ++i) {
+    CvItem* name = cv_param(i, ITEM_ANY);
+    if (name) declareFromItem(name, isPublic);
   }
 }
 
 }  // namespace
 
-CV_FUNC(__MVPUBLIC) {
-  const int count = cv_pcount();
-  for (int i = 1; i <= count; ++i) {
-    CvItem* name = cv_param(i, ITEM_ANY);
-    if (name) publicFromItem(name);
-  }
-}
+CV_FUNC(__MVPUBLIC) { declareArguments(true); }
 
-// __MVPRIVATE (names...): every name, or every name in an array argument, becomes a
-// private variable (NIL) of the pcode function that called it; the PRIVATE statement
-// compiles to it.
-CV_FUNC(__MVPRIVATE) {
-  const int count = cv_pcount();
-  for (int i = 1; i <= count; ++i) {
-    CvItem* name = cv_param(i, ITEM_ANY);
-    if (!name) continue;
-    const CvItem* p = cv_itemUnRef(name);
-    if (CV_IS_ARRAY(p)) {
-      CvItem array;
-      array.type = ITEM_NIL;
-      cv_itemCopy(&array, p);
-      for (uint32_t k = 1; k <= cv_itemSize(&array); ++k) {
-        CvItem* element = cv_itemArrayGet(&array, k);
-        if (element) {
-          cv_memvarCreateFromItem(element, false, nullptr);
-          cv_itemRelease(element);
-        }
-      }
-      cv_itemClear(&array);
-    } else {
-      cv_memvarCreateFromItem(p, false, nullptr);
-    }
-  }
-}
+// The PRIVATE statement compiles to it. A native function opens no privates base, so
+// the variables belong to the pcode function that called it.
+CV_FUNC(__MVPRIVATE) { declareArguments(false); }

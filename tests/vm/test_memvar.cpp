@@ -355,4 +355,22 @@ TEST_F(MemvarPcode, MissingVariableIsReadAfterTheHandlerCreatesIt) {
   EXPECT_TRUE(errors().last().flags & CV_EF_CANRETRY);
 }
 
+TEST_F(MemvarPcode, PrivateStatementHidesPublicUntilReturn) {
+  const uint16_t g = m.sym("PVAR", CV_FS_MEMVAR);
+  const uint16_t mvprivate = m.sym("__MVPRIVATE");
+  // SHADOW(): PRIVATE pvar := "inner"; RETURN pvar
+  cvasm::Assembler shadow;
+  shadow.op(OP_PUSHSYM, {mvprivate}).op(OP_PUSHNIL).op(OP_PUSHSTRSHORT, {"pvar"}).op(OP_DOSHORT, {1})
+      .op(OP_PUSHSTRSHORT, {"inner"}).op(OP_POPMEMVAR, {g})
+      .op(OP_PUSHMEMVAR, {g}).op(OP_RETVALUE).op(OP_ENDPROC);
+  m.function("SHADOW", CV_FS_PUBLIC, shadow);
+  m.install();
+  CvItem pub = str("outer");
+  cv_memvarCreate(cv_dynsymGet("PVAR"), true, &pub);
+  cv_itemClear(&pub);
+  EXPECT_EQ(cvtest::call("SHADOW").c(), "inner");
+  EXPECT_EQ(value("PVAR"), "outer");
+  EXPECT_EQ(errors().count(), 0u);
+}
+
 }  // namespace
