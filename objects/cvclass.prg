@@ -95,6 +95,7 @@ STATIC FUNCTION TypeDefault( xInit, cType, lNoInit )
 RETURN xInit
 
 STATIC FUNCTION New( cClassName, xSuper )
+   LOCAL Self := QSelf()
 
    IF ValType( xSuper ) == "A" .AND. Len( xSuper ) > 0
       ::acSuper := Names( xSuper )
@@ -115,6 +116,7 @@ STATIC FUNCTION New( cClassName, xSuper )
 RETURN Self
 
 STATIC FUNCTION AddData( cData, xInit, cType, nScope, lNoInit, lPersistent )
+   LOCAL Self := QSelf()
 
    IF lNoInit == NIL
       lNoInit := .F.
@@ -128,7 +130,7 @@ STATIC FUNCTION AddData( cData, xInit, cType, nScope, lNoInit, lPersistent )
 RETURN Self
 
 STATIC FUNCTION AddMultiData( cType, xInit, nScope, aData, lNoInit, lPersistent )
-   LOCAL aNames, n
+   LOCAL Self := QSelf(), aNames, n
 
    aNames := Names( aData )
    FOR n := 1 TO Len( aNames )
@@ -138,6 +140,7 @@ STATIC FUNCTION AddMultiData( cType, xInit, nScope, aData, lNoInit, lPersistent 
 RETURN Self
 
 STATIC FUNCTION AddClassData( cData, xInit, cType, nScope, lNoInit )
+   LOCAL Self := QSelf()
 
    IF lNoInit == NIL
       lNoInit := .F.
@@ -148,7 +151,7 @@ STATIC FUNCTION AddClassData( cData, xInit, cType, nScope, lNoInit )
 RETURN Self
 
 STATIC FUNCTION AddMultiClsData( cType, xInit, nScope, aData, lNoInit )
-   LOCAL aNames, n
+   LOCAL Self := QSelf(), aNames, n
 
    aNames := Names( aData )
    FOR n := 1 TO Len( aNames )
@@ -158,43 +161,52 @@ STATIC FUNCTION AddMultiClsData( cType, xInit, nScope, aData, lNoInit )
 RETURN Self
 
 STATIC FUNCTION AddMethod( cMethod, nFuncPtr, nScope, lPersistent )
+   LOCAL Self := QSelf()
 
    AAdd( ::aMethods, { MsgName( cMethod ), nFuncPtr, nScope, lPersistent } )
 
 RETURN Self
 
 STATIC FUNCTION AddInline( cMethod, bCode, nScope, lPersistent )
+   LOCAL Self := QSelf()
 
    AAdd( ::aInlines, { MsgName( cMethod ), bCode, nScope, lPersistent } )
 
 RETURN Self
 
 STATIC FUNCTION AddClsMethod( cMethod, nFuncPtr, nScope )
+   LOCAL Self := QSelf()
 
    AAdd( ::aClsMethods, { MsgName( cMethod ), nFuncPtr, nScope } )
 
 RETURN Self
 
 STATIC FUNCTION AddVirtual( cMethod )
+   LOCAL Self := QSelf()
 
    AAdd( ::aVirtuals, MsgName( cMethod ) )
 
 RETURN Self
 
 STATIC FUNCTION SetOnError( nFuncPtr )
+   LOCAL Self := QSelf()
 
    ::nOnError := nFuncPtr
 
 RETURN Self
 
 STATIC FUNCTION InitClass()
+   LOCAL Self := QSelf()
+
 RETURN Self
 
 STATIC FUNCTION Instance()
+   LOCAL Self := QSelf()
+
 RETURN __ClsInst( ::hClass )
 
 STATIC FUNCTION Create()
-   LOCAL nSuper := Len( ::acSuper ), nDatas := Len( ::aDatas )
+   LOCAL Self := QSelf(), nSuper := Len( ::acSuper ), nDatas := Len( ::aDatas )
    LOCAL nDataBegin := 0, nClassBegin := 0
    LOCAL ahSuper := {}, hClass, hSuper, n, aItem, cName
 

@@ -24,11 +24,13 @@ RETURN s_oClass:Instance()
 
 STATIC FUNCTION CVObject_New( p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, ;
                               p11, p12, p13, p14, p15, p16, p17, p18, p19, p20 )
+   LOCAL Self := QSelf()
+
 RETURN ::Init( p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, ;
                p11, p12, p13, p14, p15, p16, p17, p18, p19, p20 )
 
 STATIC FUNCTION CVObject_Init()
-RETURN Self
+RETURN QSelf()
 
 STATIC FUNCTION MsgNotFound( o, cMsg )
 RETURN o:Error( "Message not found", __ObjGetClsName( o ), cMsg, ;
@@ -49,5 +51,7 @@ RETURN __ErrRT_SBase( 13, nCode, cDescription, cClassName + ":" + cMsg )
 // Error handler: the message that had no method goes to MSGNOTFOUND.
 STATIC FUNCTION CVObject_DftOnError( p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, ;
                                      p11, p12, p13, p14, p15, p16, p17, p18, p19, p20 )
+   LOCAL Self := QSelf()
+
 RETURN ::MsgNotFound( __GetMessage(), p1, p2, p3, p4, p5, p6, p7, p8, p9, p10, ;
                       p11, p12, p13, p14, p15, p16, p17, p18, p19, p20 )

@@ -3,6 +3,47 @@
 // single inheritance with Super, PROCNAME inside an inherited method, and a message the
 // class does not have.
 
+PROCEDURE Main()
+   LOCAL o := TCounter():New(), o2, oBig
+
+   Show( "class", o:ClassName )
+   Show( "nValue", o:nValue )
+   Show( "nSteps (AS Numeric)", o:nSteps )
+   Show( "lDone (AS Logical)", o:lDone )
+   Show( "cLabel (no type)", o:cLabel )
+   Show( "aItems", o:aItems )
+   o:Step( 5 ):Step( 1 )
+   Show( "after two steps", o:nValue )
+   Show( "nSteps", o:nSteps )
+   o:Advance( 4 )
+   Show( "Advance is Step", o:nValue )
+   Show( "Double inline", o:Double() )
+   Show( "Later virtual", o:Later() )
+   AAdd( o:aItems, "x" )
+
+   o2 := TCounter():New( 3 )
+   Show( "second nValue", o2:nValue )
+   Show( "own aItems", o2:aItems )
+   Show( "class data counts both", o:nMade )
+
+   oBig := TBigCounter():New( 50 )
+   Show( "derived class", oBig:ClassName )
+   Show( "inherited data", oBig:nValue )
+   oBig:Step( 3 )
+   Show( "Super:Step", oBig:nValue )
+   Show( "nSteps through Super", oBig:nSteps )
+   Show( "lDone", oBig:lDone )
+   Show( "PROCNAME in inherited method", oBig:Where() )
+   Show( "PROCNAME in own method", o:Where() )
+   Show( "derived from TCounter", oBig:IsDerivedFrom( "TCounter" ) )
+   Show( "TCounter from derived", o:IsKindOf( oBig ) )
+
+   Try( "missing message", {|| o:Bar() } )
+   Try( "missing setter", {|| o:Bar := 1 } )
+   Try( "missing message, derived", {|| oBig:Frob( 1, 2 ) } )
+
+RETURN
+
 CLASS TCounter
    DATA nValue INIT 10
    DATA nSteps AS Numeric
@@ -44,46 +85,5 @@ METHOD Step( n ) CLASS TBigCounter
       ::lDone := .T.
    ENDIF
 RETURN Self
-
-PROCEDURE Main()
-   LOCAL o := TCounter():New(), o2, oBig
-
-   Show( "class", o:ClassName )
-   Show( "nValue", o:nValue )
-   Show( "nSteps (AS Numeric)", o:nSteps )
-   Show( "lDone (AS Logical)", o:lDone )
-   Show( "cLabel (no type)", o:cLabel )
-   Show( "aItems", o:aItems )
-   o:Step( 5 ):Step( 1 )
-   Show( "after two steps", o:nValue )
-   Show( "nSteps", o:nSteps )
-   o:Advance( 4 )
-   Show( "Advance is Step", o:nValue )
-   Show( "Double inline", o:Double() )
-   Show( "Later virtual", o:Later() )
-   AAdd( o:aItems, "x" )
-
-   o2 := TCounter():New( 3 )
-   Show( "second nValue", o2:nValue )
-   Show( "own aItems", o2:aItems )
-   Show( "class data counts both", o:nMade )
-
-   oBig := TBigCounter():New( 50 )
-   Show( "derived class", oBig:ClassName )
-   Show( "inherited data", oBig:nValue )
-   oBig:Step( 3 )
-   Show( "Super:Step", oBig:nValue )
-   Show( "nSteps through Super", oBig:nSteps )
-   Show( "lDone", oBig:lDone )
-   Show( "PROCNAME in inherited method", oBig:Where() )
-   Show( "PROCNAME in own method", o:Where() )
-   Show( "derived from TCounter", oBig:IsDerivedFrom( "TCounter" ) )
-   Show( "TCounter from derived", o:IsKindOf( oBig ) )
-
-   Try( "missing message", {|| o:Bar() } )
-   Try( "missing setter", {|| o:Bar := 1 } )
-   Try( "missing message, derived", {|| oBig:Frob( 1, 2 ) } )
-
-RETURN
 
 #include "obj_show.ch"

@@ -5,52 +5,6 @@
 
 STATIC s_oPoint, s_oPoint3, s_oBare
 
-FUNCTION TPoint()
-
-   IF s_oPoint == NIL
-      s_oPoint := CVClass():New( "TPoint", __Cls_Param() )
-      s_oPoint:AddData( "nX", 1 )
-      s_oPoint:AddData( "nY", NIL, "Numeric" )
-      s_oPoint:AddData( "nZ", NIL, "Integer" )
-      s_oPoint:AddData( "lOk", NIL, "logical" )
-      s_oPoint:AddData( "cName", NIL, "Character" )
-      s_oPoint:AddData( "nRaw", NIL, "N", NIL, .T. )
-      s_oPoint:AddMultiData( "N", 7, NIL, { "nA", "nB", 99, "nC" } )
-      s_oPoint:AddClassData( "nShared", 0, NIL, 33 )
-      s_oPoint:AddClassData( "nOwn", 5, "N" )
-      s_oPoint:AddMethod( "Move( nDX, nDY )", @Point_Move() )
-      s_oPoint:AddInline( "Sum()", {| o | o:nX + o:nY } )
-      s_oPoint:AddVirtual( "Draw( hDC )" )
-      s_oPoint:Create()
-   ENDIF
-
-RETURN s_oPoint:Instance()
-
-FUNCTION TPoint3()
-
-   IF s_oPoint3 == NIL
-      s_oPoint3 := CVClass():New( "TPoint3", "TPoint" )
-      s_oPoint3:AddData( "nDepth", 3 )
-      s_oPoint3:Create()
-   ENDIF
-
-RETURN s_oPoint3:Instance()
-
-FUNCTION TBare()
-
-   IF s_oBare == NIL
-      s_oBare := CVClass():New( "TBare", "" )
-      s_oBare:AddData( "xValue", "bare" )
-      s_oBare:Create()
-   ENDIF
-
-RETURN s_oBare:Instance()
-
-STATIC FUNCTION Point_Move( nDX, nDY )
-   ::nX += nDX
-   ::nY += nDY
-RETURN Self
-
 PROCEDURE Main()
    LOCAL oDef, o, o3, oBare
 
@@ -99,5 +53,53 @@ PROCEDURE Main()
    Try( "missing message", {|| oBare:Frob() } )
 
 RETURN
+
+FUNCTION TPoint()
+
+   IF s_oPoint == NIL
+      s_oPoint := CVClass():New( "TPoint", __Cls_Param() )
+      s_oPoint:AddData( "nX", 1 )
+      s_oPoint:AddData( "nY", NIL, "Numeric" )
+      s_oPoint:AddData( "nZ", NIL, "Integer" )
+      s_oPoint:AddData( "lOk", NIL, "logical" )
+      s_oPoint:AddData( "cName", NIL, "Character" )
+      s_oPoint:AddData( "nRaw", NIL, "N", NIL, .T. )
+      s_oPoint:AddMultiData( "N", 7, NIL, { "nA", "nB", 99, "nC" } )
+      s_oPoint:AddClassData( "nShared", 0, NIL, 33 )
+      s_oPoint:AddClassData( "nOwn", 5, "N" )
+      s_oPoint:AddMethod( "Move( nDX, nDY )", @Point_Move() )
+      s_oPoint:AddInline( "Sum()", {| o | o:nX + o:nY } )
+      s_oPoint:AddVirtual( "Draw( hDC )" )
+      s_oPoint:Create()
+   ENDIF
+
+RETURN s_oPoint:Instance()
+
+FUNCTION TPoint3()
+
+   IF s_oPoint3 == NIL
+      s_oPoint3 := CVClass():New( "TPoint3", "TPoint" )
+      s_oPoint3:AddData( "nDepth", 3 )
+      s_oPoint3:Create()
+   ENDIF
+
+RETURN s_oPoint3:Instance()
+
+FUNCTION TBare()
+
+   IF s_oBare == NIL
+      s_oBare := CVClass():New( "TBare", "" )
+      s_oBare:AddData( "xValue", "bare" )
+      s_oBare:Create()
+   ENDIF
+
+RETURN s_oBare:Instance()
+
+STATIC FUNCTION Point_Move( nDX, nDY )
+   LOCAL Self := QSelf()
+
+   ::nX += nDX
+   ::nY += nDY
+RETURN Self
 
 #include "obj_show.ch"

@@ -2,22 +2,6 @@
 // deleting messages at run time, cloning, sending by name, derivation, and the argument
 // error 1/3101 that each raises for a wrong argument.
 
-CLASS TItem
-   DATA cName INIT "item"
-   DATA nQty INIT 1
-   METHOD Total()
-   METHOD Label() INLINE "<" + ::cName + ">"
-ENDCLASS
-
-METHOD Total() CLASS TItem
-RETURN ::nQty * 10
-
-STATIC FUNCTION Item_Twice()
-RETURN ::nQty * 2
-
-STATIC FUNCTION Item_Thrice()
-RETURN ::nQty * 3
-
 PROCEDURE Main()
    LOCAL o := TItem():New(), oCopy, aList
 
@@ -89,5 +73,25 @@ PROCEDURE Main()
    Try( "__ObjSendMsg( o )", {|| __ObjSendMsg( o ) } )
 
 RETURN
+
+CLASS TItem
+   DATA cName INIT "item"
+   DATA nQty INIT 1
+   METHOD Total()
+   METHOD Label() INLINE "<" + ::cName + ">"
+ENDCLASS
+
+METHOD Total() CLASS TItem
+RETURN ::nQty * 10
+
+STATIC FUNCTION Item_Twice()
+   LOCAL Self := QSelf()
+
+RETURN ::nQty * 2
+
+STATIC FUNCTION Item_Thrice()
+   LOCAL Self := QSelf()
+
+RETURN ::nQty * 3
 
 #include "obj_show.ch"

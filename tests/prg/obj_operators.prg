@@ -3,32 +3,6 @@
 
 STATIC s_oMoney
 
-FUNCTION TMoney( nAmount )
-   LOCAL o
-
-   IF s_oMoney == NIL
-      s_oMoney := CVClass():New( "TMoney", __Cls_Param() )
-      s_oMoney:AddData( "nAmount", 0 )
-      s_oMoney:AddMethod( "+", @Money_Plus() )
-      s_oMoney:AddInline( "**", {| o, n | TMoney( o:nAmount ^ n ) } )
-      s_oMoney:AddInline( "==", {| o, x | ValType( x ) == "O" .AND. o:nAmount == x:nAmount } )
-      s_oMoney:AddInline( "<", {| o, x | o:nAmount < x } )
-      s_oMoney:AddInline( ".NOT.", {| o | o:nAmount == 0 } )
-      s_oMoney:Create()
-   ENDIF
-   o := s_oMoney:Instance()
-   IF nAmount != NIL
-      o:nAmount := nAmount
-   ENDIF
-
-RETURN o
-
-STATIC FUNCTION Money_Plus( x )
-   IF ValType( x ) == "O"
-      RETURN TMoney( ::nAmount + x:nAmount )
-   ENDIF
-RETURN TMoney( ::nAmount + x )
-
 PROCEDURE Main()
    LOCAL o := TMoney( 3 ), e
 
@@ -52,6 +26,34 @@ PROCEDURE Main()
    Show( "o - 1 without __OpMinus", ErrText( e ) )
 
 RETURN
+
+FUNCTION TMoney( nAmount )
+   LOCAL o
+
+   IF s_oMoney == NIL
+      s_oMoney := CVClass():New( "TMoney", __Cls_Param() )
+      s_oMoney:AddData( "nAmount", 0 )
+      s_oMoney:AddMethod( "+", @Money_Plus() )
+      s_oMoney:AddInline( "**", {| o, n | TMoney( o:nAmount ^ n ) } )
+      s_oMoney:AddInline( "==", {| o, x | ValType( x ) == "O" .AND. o:nAmount == x:nAmount } )
+      s_oMoney:AddInline( "<", {| o, x | o:nAmount < x } )
+      s_oMoney:AddInline( ".NOT.", {| o | o:nAmount == 0 } )
+      s_oMoney:Create()
+   ENDIF
+   o := s_oMoney:Instance()
+   IF nAmount != NIL
+      o:nAmount := nAmount
+   ENDIF
+
+RETURN o
+
+STATIC FUNCTION Money_Plus( x )
+   LOCAL Self := QSelf()
+
+   IF ValType( x ) == "O"
+      RETURN TMoney( ::nAmount + x:nAmount )
+   ENDIF
+RETURN TMoney( ::nAmount + x )
 
 STATIC FUNCTION Amount( o )
 RETURN o:nAmount
