@@ -11,7 +11,7 @@ PROCEDURE Main()
    FOR i := 1 TO Len( aCases )
       Show( "1900 CToD('" + aCases[ i ] + "')", DToS( CToD( aCases[ i ] ) ) )
    NEXT
-   Set( 5, 1950 )
+   SET EPOCH TO 1950
    aCases := { "12/24/01", "12/24/49", "12/24/50", "02/29/00", "12/24/1999", "12/24/0049" }
    FOR i := 1 TO Len( aCases )
       Show( "1950 CToD('" + aCases[ i ] + "')", DToS( CToD( aCases[ i ] ) ) )
@@ -27,7 +27,7 @@ PROCEDURE Main()
    aCases := { "dd.mm.yyyy", "yyyy-mm-dd", "dd mmmm yyyy", "DD/MM/YY", "yyyy-mm-dd hh:mm", ;
                "d/m/y", "mm/dd/yy mm", "ddd" }
    FOR i := 1 TO Len( aCases )
-      Set( 4, aCases[ i ] )
+      SET DATE TO ( aCases[ i ] )
       Show( "'" + aCases[ i ] + "' DToC", DToC( d ) )
       Show( "'" + aCases[ i ] + "' back", DToS( CToD( DToC( d ) ) ) )
       Show( "'" + aCases[ i ] + "' empty", DToC( dEmpty ) )
@@ -36,7 +36,10 @@ PROCEDURE Main()
    Show( "'dd mmmm yyyy' CToD('24.12.01')", DToS( CToD( "24.12.01" ) ) )
    Set( 4, "dd.mm.yyyy" )
    Show( "'dd.mm.yyyy' CToD('24.12.2001')", DToS( CToD( "24.12.2001" ) ) )
-   Set( 4, "mm/dd/yy" )
+   SET DATE GERMAN
+   Show( "GERMAN DToC", DToC( d ) )
+   SET DATE AMERICAN
+   Show( "AMERICAN DToC", DToC( d ) )
 
    // Weekdays, names and parts of known dates.
    aCases := { "01/01/00", "12/24/01", "12/31/99", "02/29/24" }
