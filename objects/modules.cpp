@@ -4,20 +4,16 @@
 
 #include "objects/modules.h"
 
-#if CV_OBJECTS_MODULES
 void cv_module_CVCLASS();
 void cv_module_CVOBJECT();
 void cv_module_OBJFUNC();
 void cv_module_ERROR();
 void cv_module_SYSINIT();
-#endif
 
 void cv_objectsRegisterModules() {
-#if CV_OBJECTS_MODULES
   cv_module_CVCLASS();
   cv_module_CVOBJECT();
   cv_module_OBJFUNC();
   cv_module_ERROR();
   cv_module_SYSINIT();
-#endif
 }
