@@ -6,6 +6,7 @@
 
 #include "macro/codegen.h"
 #include "macro/tree.h"
+#include "vm/hooks.h"
 #include "vm/memory.h"
 #include "vm/pcode.h"
 #include "vm/symbol.h"
@@ -67,6 +68,11 @@ class Gen {
       CvDynSymbol* dyn = cv_dynsymFind(name);
       if (dyn) {
         handle = dyn->handle;
+        // A variable that is read must exist now: a memory variable, or (for the
+        // field-or-variable read) a field of the current work area.
+        const bool read = opcode == OP_MPUSHVARIABLE || opcode == OP_MPUSHMEMVAR || opcode == OP_MPUSHMEMVARREF;
+        const bool field = opcode == OP_MPUSHVARIABLE && cv_hooks.fieldExists && cv_hooks.fieldExists(dyn->symbol);
+        if (read && !dyn->memvar && !field) m_->status |= CV_MACRO_UNKN_VAR;
       } else {
         m_->status |= variable ? CV_MACRO_UNKN_VAR : CV_MACRO_UNKN_SYM;
       }

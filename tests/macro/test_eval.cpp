@@ -375,7 +375,7 @@ TEST_F(MacroEval, Type) {
       {"NOSUCHVARIABLE_Q", "U"}, {"1 +", "UE"},    {"COLLECT()", "UI"}, {"'abc'", "C"},
       {"LEN('abc')", "N"},       {"{|| 1}", "B"},  {"{1, 2}", "A"},     {".T.", "L"},
       {"dDate", "D"},            {"1 + 'a'", "UE"}, {"cStr", "C"},      {"NIL", "U"},
-      {"x++", "UE"},             {"{|| NOSUCH_Z()}", "B"},
+      {"x++", "UE"},             {"{|| NOSUCH_Z()}", "B"},  {"COLLECT", "U"},
   };
   for (const TypeCase& c : cases) EXPECT_EQ(type(Item::text(c.text)), c.type) << c.text;
   // The run-time error inside TYPE never reached the error block, and the program goes on.
