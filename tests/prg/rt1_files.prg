@@ -3,11 +3,16 @@
 // environment, drives and folders. Files are made in the current folder and in /tmp.
 
 PROCEDURE Main()
-   LOCAL bOld := ErrorBlock({|e| Report(e) }), h
+   LOCAL bOld := ErrorBlock({|e| Break(e) }), h, oErr
 
    Say("FOPEN missing", FOpen("rt1f_missing.txt"))
    Say("FERROR", FError())
-   Say("FOPEN 5", FOpen(5))
+   // The argument error of FOPEN allows neither retry nor default: the block breaks.
+   BEGIN SEQUENCE
+      FOpen(5)
+   RECOVER USING oErr
+      Report(oErr)
+   END SEQUENCE
 
    h := FCreate("rt1f_one.txt")
    Say("FCREATE handle", h >= 0)
@@ -109,6 +114,8 @@ PROCEDURE Main()
    FOpen("rt1f_missing.txt")
    CurDir()
    Say("FERROR kept by CURDIR", FError())
+   // A failed drive change allows a default: the block answers it.
+   ErrorBlock({|e| Report(e), .F. })
    Say("CURDRIVE D", CurDrive("D"))
    Say("FERROR kept by CURDRIVE", FError())
    ErrorBlock(bOld)
@@ -126,7 +133,7 @@ RETURN
 STATIC FUNCTION Report(e)
    QQOut("  error " + e:SubSystem + " " + LTrim(Str(e:GenCode)) + "/" + LTrim(Str(e:SubCode)) + ;
          " " + e:Operation + " (" + e:Description + ") args " + LTrim(Str(Len(e:Args))) + Chr(10))
-RETURN .F.
+RETURN NIL
 
 STATIC PROCEDURE Say(cWhat, xValue)
    QQOut(cWhat + ": " + Show(xValue) + Chr(10))

@@ -1,9 +1,10 @@
 // SET of each kind: logical conversions, numeric settings with the negative check and
 // the clamps of the keyboard-buffer size, text settings, numbers that are not settings,
-// the colours and the language.
+// the colours and the language. The argument error of a negative value allows neither
+// retry nor default, so the error block breaks out of it.
 
 PROCEDURE Main()
-   LOCAL bOld := ErrorBlock({|e| Report(e) }), a, i, x
+   LOCAL bOld := ErrorBlock({|e| Break(e) }), a, i, x, oErr
 
    // Logical settings: only a text starting with "ON" (any case) is true.
    Say("1 default", SET(1))
@@ -20,14 +21,23 @@ PROCEDURE Main()
 
    // Numeric settings: a negative value raises 1/2020 and keeps the old one.
    Say("3 default", SET(3))
-   Say("3 <- -1 returns", SET(3, -1))
+   BEGIN SEQUENCE
+      SET(3, -1)
+   RECOVER USING oErr
+      Report(oErr)
+   END SEQUENCE
    Say("3 after -1", SET(3))
    SET(3, "4")
    Say('3 after "4"', SET(3))
    SET(3, 4.9)
    Say("3 after 4.9", SET(3))
    SET(3, 2)
-   Say("5 <- -1900 returns", SET(5, -1900))
+   BEGIN SEQUENCE
+      SET(5, -1900)
+   RECOVER USING oErr
+      Report(oErr)
+   END SEQUENCE
+   Say("5 after -1900", SET(5))
    Say("47 <- 3 returns", SET(47, 3))
    Say("47 now", SET(47))
    Say("25 untouched", SET(25))
@@ -78,11 +88,11 @@ PROCEDURE Main()
    ErrorBlock(bOld)
 RETURN
 
-STATIC FUNCTION Report(e)
+STATIC PROCEDURE Report(e)
    QQOut("  error " + e:SubSystem + " " + LTrim(Str(e:GenCode)) + "/" + LTrim(Str(e:SubCode)) + ;
          " " + e:Operation + " args " + LTrim(Str(Len(e:Args))) + ": " + Show(e:Args[1]) + ", " + ;
          Show(e:Args[2]) + Chr(10))
-RETURN .F.
+RETURN
 
 STATIC PROCEDURE Say(cWhat, xValue)
    QQOut(cWhat + ": " + Show(xValue) + Chr(10))
