@@ -3,6 +3,7 @@
 #include "platform/filelock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,6 +90,13 @@ int cv_fileOpen(const char* hostName, int access, CvShare share, bool create, bo
     fd = ::open(hostName, (flags & ~O_TRUNC) | asked, mode);
   if (fd < 0) {
     *error = errno;
+    return -1;
+  }
+  // Folders are not files of the layer.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    *error = EISDIR;
     return -1;
   }
   if (int e = acquireShare(fd, access, share)) {

@@ -174,4 +174,10 @@ TEST_F(FileLockTest, ReadOnlyOpensStillLockAndRefuseWrites) {
   cv_fileClose(writer);
 }
 
+TEST_F(FileLockTest, FoldersAreNotOpened) {
+  int e = 0;
+  EXPECT_LT(cv_fileOpen("/tmp", 0, CvShare::DenyNone, false, false, false, false, &e), 0);
+  EXPECT_EQ(e, EISDIR);
+}
+
 }  // namespace
