@@ -57,9 +57,19 @@ CvItem* derefOnce(CvItem* ref) {
 // reference, a static, a detached local) is followed to that variable, which becomes a
 // cell itself; keeping the slot's stack index instead would leave the block pointing at
 // a slot that the returning frame gives back to the next call.
+// A cell may itself hold a reference (a PARAMETERS private that received @x); that
+// reference is followed too, for the same reason.
 uint32_t captureVariable(CvItem* slot) {
   CvItem* p = slot;
-  for (int guard = 0; CV_IS_BYREF(p) && !CV_IS_MEMVAR(p) && guard < 1024; ++guard) p = derefOnce(p);
+  for (int guard = 0; CV_IS_BYREF(p) && guard < 1024; ++guard) {
+    if (CV_IS_MEMVAR(p)) {
+      CvItem* value = &cv_memvarCell(static_cast<uint32_t>(p->item.asRefer.index))->item;
+      if (!CV_IS_BYREF(value)) break;
+      p = value;
+    } else {
+      p = derefOnce(p);
+    }
+  }
   uint32_t handle;
   if (CV_IS_MEMVAR(p)) {
     handle = static_cast<uint32_t>(p->item.asRefer.index);

@@ -142,6 +142,35 @@ TEST_F(Blocks, ByReferenceParameterIsCapturedAtTheCallersVariable) {
   cv_frameLeave(&reuse);
 }
 
+TEST_F(Blocks, ReferenceHeldInACellIsFollowedToTheVariable) {
+  // A PARAMETERS private received @x (its cell holds a reference to the caller's
+  // local); a block made on @private must keep x itself, which outlives both.
+  CvFrameSave outer, inner, reuse;
+  open(&outer, {}, 1);
+  cv_itemPutNL(cv_stackLocal(1), 5);
+  CvItem stackRef{};
+  stackRef.type = ITEM_BYREF;
+  stackRef.item.asRefer.base = &cv_stack.items;
+  stackRef.item.asRefer.offset = cv_stackFrameIndex();
+  stackRef.item.asRefer.index = 1;
+  const uint32_t privateCell = cv_memvarValueNew(&stackRef, true);
+  CvItem cellRef{};
+  cv_memvarPutRef(&cellRef, privateCell);  // takes the cell's first count
+  open(&inner, {cellRef}, 0);
+  CvItem* b = block({1});
+  cv_frameLeave(&inner);
+  cv_frameLeave(&outer);
+
+  CvItem junk{};
+  cv_itemPutNL(&junk, 999);
+  open(&reuse, {junk}, 2);
+  EXPECT_EQ(local(b, 1), 5);
+  cv_itemPutNL(cv_blockLocal(b, 1), 6);
+  EXPECT_EQ(local(b, 1), 6);
+  EXPECT_EQ(cv_itemGetNL(cv_stackLocal(1)), 999);
+  cv_frameLeave(&reuse);
+}
+
 TEST_F(Blocks, BlockInsideABlockReachesTheOuterVariables) {
   CvFrameSave function, evaluation;
   open(&function, {}, 1);
