@@ -36,7 +36,9 @@ constexpr auto kTable = [] {
   L(32, true); L(33, false); T(34, "::"); L(35, false); N(36, 0); L(37, false);
   L(38, true); N(39, 128); N(40, 0); N(41, 0); T(42, ""); L(43, false); L(44, false);
   L(45, false); L(46, false); N(47, 0);
-  T(100, "EN");
+  // The language registry keeps setting 100 ("EN" at start-up); the block holds no copy
+  // that could go stale.
+  T(100, nullptr);
   L(101, true);
   return t;
 }();
