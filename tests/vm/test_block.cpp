@@ -153,12 +153,15 @@ TEST_F(Blocks, ReferenceHeldInACellIsFollowedToTheVariable) {
   stackRef.item.asRefer.base = &cv_stack.items;
   stackRef.item.asRefer.offset = cv_stackFrameIndex();
   stackRef.item.asRefer.index = 1;
-  const uint32_t privateCell = cv_memvarValueNew(&stackRef, true);
+  const uint32_t privates = cv_memvarPrivatesBase();
+  CvSymbol* name = cv_dynsymGet("BLOCKPARAM")->symbol;
+  cv_memvarNewParameter(name, &stackRef);  // PARAMETERS keeps the reference
   CvItem cellRef{};
-  cv_memvarPutRef(&cellRef, privateCell);  // takes the cell's first count
+  cv_memvarGetRefer(&cellRef, name);
   open(&inner, {cellRef}, 0);
   CvItem* b = block({1});
   cv_frameLeave(&inner);
+  cv_memvarSetPrivatesBase(privates);
   cv_frameLeave(&outer);
 
   CvItem junk{};
