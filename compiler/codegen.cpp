@@ -43,6 +43,37 @@ struct Resolved {
   std::string alias;  // FIELD ... IN alias
 };
 
+// Whether a block inside the tree names SELF without declaring it: such a block must
+// capture the method's Self, which therefore lives in a local of the method.
+bool blockUsesSelf(const Node* n, int blockDepth) {
+  if (!n) return false;
+  if (n->kind == NK::Var && n->str == "SELF" && blockDepth > 0) return true;
+  int depth = blockDepth;
+  if (n->kind == NK::Block) {
+    for (const std::string& p : n->params)
+      if (p == "SELF") return false;
+    ++depth;
+  }
+  if (blockUsesSelf(n->a, depth) || blockUsesSelf(n->b, depth)) return true;
+  for (const Node* c : n->list)
+    if (blockUsesSelf(c, depth)) return true;
+  return false;
+}
+
+bool blockUsesSelf(const StmtList& list) {
+  for (const Stmt* s : list) {
+    if (blockUsesSelf(s->expr, 0) || blockUsesSelf(s->forVar, 0) || blockUsesSelf(s->forStart, 0) ||
+        blockUsesSelf(s->forEnd, 0) || blockUsesSelf(s->forStep, 0) || blockUsesSelf(s->body) ||
+        blockUsesSelf(s->recover))
+      return true;
+    for (const Branch& b : s->branches)
+      if (blockUsesSelf(b.cond, 0) || blockUsesSelf(b.body)) return true;
+    for (const auto& v : s->vars)
+      if (blockUsesSelf(v.second, 0)) return true;
+  }
+  return false;
+}
+
 class ModuleGen;
 
 struct BlockLevel {
@@ -893,10 +924,11 @@ void FunctionGen::statement(Stmt* s) {
     }
     case SK::Return:
       line(s->line);
-      if (s->expr) {
-        push(reduce(s->expr));
-        c().op(OP_RETVALUE);
-      }
+      // A bare RETURN returns NIL: the return item may still hold the result of the
+      // last call the function made.
+      if (s->expr) push(reduce(s->expr));
+      else c().op(OP_PUSHNIL);
+      c().op(OP_RETVALUE);
       leaveSequences(0);
       c().op(OP_ENDPROC);
       return;
@@ -913,6 +945,8 @@ void FunctionGen::statement(Stmt* s) {
 void FunctionGen::function(std::vector<uint8_t>& out, size_t& sframeAt) {
   Code code;
   code_.push_back(&code);
+  bool selfLocal = f_->isMethod && blockUsesSelf(f_->body);
+  if (selfLocal) f_->locals.push_back("SELF");
   int params = static_cast<int>(f_->params.size()) + f_->parameterCount;
   int locals = static_cast<int>(f_->locals.size());
   if (params > 255 || locals > 255) error(nullptr, "Too many parameters or locals in " + f_->name);
@@ -934,9 +968,21 @@ void FunctionGen::function(std::vector<uint8_t>& out, size_t& sframeAt) {
     c().u16(static_cast<uint16_t>(m_.memvarSymbol(p.first)));
     c().u8(static_cast<uint8_t>(p.second));
   }
+  if (selfLocal) {
+    c().op(OP_PUSHSELF);
+    localOp(OP_POPLOCAL, OP_POPLOCALNEAR, params + locals);
+  }
   statements(f_->body);
   bool endsWithReturn = !f_->body.empty() && f_->body.back()->kind == SK::Return;
-  if (!endsWithReturn) c().op(OP_ENDPROC);
+  if (!endsWithReturn) {
+    // Running off the end returns NIL too; a function with no statements at all has
+    // nothing that could have set the return item, and is a lone OP_ENDPROC.
+    if (!f_->body.empty()) {
+      c().op(OP_PUSHNIL);
+      c().op(OP_RETVALUE);
+    }
+    c().op(OP_ENDPROC);
+  }
   code_.pop_back();
   if (!code.finish(out)) error(nullptr, "Function " + f_->name + " is too large");
 }

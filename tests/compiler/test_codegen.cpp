@@ -147,44 +147,44 @@ TEST(Codegen, Statements) {
   const std::vector<StmtCase> cases = {
       {"a := 1\nb := 2; a := 3\n",
        bytes({OP_LINE, 2, 0, OP_ONE, OP_POPLOCALNEAR, 2, OP_LINE, 3, 0, OP_PUSHBYTE, 2, OP_POPLOCALNEAR, 3,
-              OP_PUSHBYTE, 3, OP_POPLOCALNEAR, 2, OP_ENDPROC})},
+              OP_PUSHBYTE, 3, OP_POPLOCALNEAR, 2})},
       // an operator statement evaluates its operands only; "x = 1" is an assignment
       {"a + F()\nx = 1\n",
        bytes({OP_LINE, 2, 0, OP_PUSHLOCALNEAR, 2, OP_POP, OP_PUSHSYMNEAR, 0, OP_PUSHNIL, OP_DOSHORT, 0,
-              OP_LINE, 3, 0, OP_ONE, OP_POPVARIABLE, 1, 0, OP_ENDPROC})},
+              OP_LINE, 3, 0, OP_ONE, OP_POPVARIABLE, 1, 0})},
       {"IF a\nb := 1\nELSE\nb := 2\nENDIF\n",
        bytes({OP_LINE, 2, 0, OP_PUSHLOCALNEAR, 2, OP_JUMPFALSENEAR, 10, OP_LINE, 3, 0, OP_ONE, OP_POPLOCALNEAR, 3,
-              OP_JUMPNEAR, 9, OP_LINE, 5, 0, OP_PUSHBYTE, 2, OP_POPLOCALNEAR, 3, OP_ENDPROC})},
+              OP_JUMPNEAR, 9, OP_LINE, 5, 0, OP_PUSHBYTE, 2, OP_POPLOCALNEAR, 3})},
       {"DO WHILE a\nb++\nENDDO\n",
        bytes({OP_LINE, 2, 0, OP_PUSHLOCALNEAR, 2, OP_JUMPFALSENEAR, 12, OP_LINE, 3, 0, OP_PUSHLOCALNEAR, 3, OP_INC,
-              OP_POPLOCALNEAR, 3, OP_JUMPNEAR, -15 & 0xFF, OP_ENDPROC})},
+              OP_POPLOCALNEAR, 3, OP_JUMPNEAR, -15 & 0xFF})},
       {"FOR a := 1 TO 3 STEP -1\nNEXT\n",
        bytes({OP_LINE, 2, 0, OP_ONE, OP_POPLOCALNEAR, 2,
               OP_LINE, 2, 0, OP_PUSHLOCALNEAR, 2, OP_PUSHBYTE, 3, OP_PUSHLONG, 0xFF, 0xFF, 0xFF, 0xFF, OP_FORTEST,
               OP_JUMPFALSENEAR, 17,
               OP_LINE, 3, 0, OP_PUSHLOCALNEAR, 2, OP_PUSHLONG, 0xFF, 0xFF, 0xFF, 0xFF, OP_PLUS, OP_POPLOCALNEAR, 2,
-              OP_JUMPNEAR, -28 & 0xFF, OP_ENDPROC})},
+              OP_JUMPNEAR, -28 & 0xFF})},
       {"BEGIN SEQUENCE\nF()\nRECOVER USING a\nEND\n",
        bytes({OP_LINE, 2, 0, OP_SEQBEGIN, 16, 0, 0, OP_LINE, 3, 0, OP_PUSHSYMNEAR, 0, OP_PUSHNIL, OP_DOSHORT, 0,
-              OP_SEQEND, 7, 0, 0, OP_SEQRECOVER, OP_POPLOCALNEAR, 2, OP_ENDPROC})},
+              OP_SEQEND, 7, 0, 0, OP_SEQRECOVER, OP_POPLOCALNEAR, 2})},
       // EXIT inside a sequence inside a loop closes the sequence first
       {"DO WHILE .T.\nBEGIN SEQUENCE\nEXIT\nEND\nENDDO\n",
        bytes({OP_LINE, 2, 0, OP_TRUE, OP_JUMPFALSENEAR, 26, OP_LINE, 3, 0, OP_SEQBEGIN, 17, 0, 0,
               OP_LINE, 4, 0, OP_SEQEND, 4, 0, 0, OP_JUMPNEAR, 10, OP_SEQEND, 6, 0, 0, OP_SEQRECOVER, OP_POP,
-              OP_JUMPNEAR, -28 & 0xFF, OP_ENDPROC})},
+              OP_JUMPNEAR, -28 & 0xFF})},
       {"DO CASE\nCASE a\nb := 1\nOTHERWISE\nb := 2\nENDCASE\n",
        bytes({OP_LINE, 3, 0, OP_PUSHLOCALNEAR, 2, OP_JUMPFALSENEAR, 10, OP_LINE, 4, 0, OP_ONE, OP_POPLOCALNEAR, 3,
-              OP_JUMPNEAR, 9, OP_LINE, 6, 0, OP_PUSHBYTE, 2, OP_POPLOCALNEAR, 3, OP_ENDPROC})},
+              OP_JUMPNEAR, 9, OP_LINE, 6, 0, OP_PUSHBYTE, 2, OP_POPLOCALNEAR, 3})},
       {"? a, 1\n",
-       bytes({OP_LINE, 2, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_PUSHLOCALNEAR, 2, OP_ONE, OP_DOSHORT, 2, OP_ENDPROC})},
+       bytes({OP_LINE, 2, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_PUSHLOCALNEAR, 2, OP_ONE, OP_DOSHORT, 2})},
       {"DO G WITH a, 2\n",
        bytes({OP_LINE, 2, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_PUSHLOCALREF, 2, 0, OP_PUSHBYTE, 2, OP_DOSHORT, 2,
-              OP_ENDPROC})},
+              })},
       {"SET EXACT ON\n",
-       bytes({OP_LINE, 2, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_ONE, OP_TRUE, OP_DOSHORT, 2, OP_ENDPROC})},
+       bytes({OP_LINE, 2, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_ONE, OP_TRUE, OP_DOSHORT, 2})},
       {"PRIVATE x := 1\n",
        bytes({OP_LINE, 2, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_PUSHSTRSHORT, 1, 'X', OP_DOSHORT, 1, OP_ONE,
-              OP_POPMEMVAR, 2, 0, OP_ENDPROC})},
+              OP_POPMEMVAR, 2, 0})},
   };
   for (const StmtCase& c : cases) {
     std::string text = std::string("FUNCTION F( p ); LOCAL a, b\n") + c.text;
@@ -192,6 +192,7 @@ TEST(Codegen, Statements) {
     if (mod.functions.empty()) continue;
     Bytes want = bytes({OP_FRAME, 2, 1});
     want.insert(want.end(), c.code.begin(), c.code.end());
+    for (uint8_t x : bytes({OP_PUSHNIL, OP_RETVALUE, OP_ENDPROC})) want.push_back(x);
     EXPECT_EQ(mod.functions[0].pcode, want) << c.text;
   }
 }
@@ -208,7 +209,7 @@ TEST(Codegen, LongJumps) {
   ASSERT_GT(pc.size(), 11u);
   EXPECT_EQ(pc[8], OP_JUMPFALSE);
   int offset = static_cast<int16_t>(pc[9] | (pc[10] << 8));
-  EXPECT_EQ(8 + offset, static_cast<int>(pc.size()) - 1);  // the final OP_ENDPROC
+  EXPECT_EQ(8 + offset, static_cast<int>(pc.size()) - 3);  // OP_PUSHNIL OP_RETVALUE OP_ENDPROC
 }
 
 TEST(Codegen, StaticsAndInitialiser) {
@@ -283,6 +284,38 @@ TEST(Codegen, PreprocessorDefines) {
       "#endif\n");
   ASSERT_EQ(mod.functions.size(), 1u);
   EXPECT_EQ(mod.functions[0].pcode, bytes({OP_LINE, 5, 0, OP_PUSHBYTE, 5, OP_RETVALUE, OP_ENDPROC}));
+}
+
+}  // namespace
+
+namespace {
+
+// A block inside a method that names Self captures it through a local of the method.
+TEST(Codegen, SelfInsideABlockOfAMethod) {
+  cvc::CompiledModule mod = compileText(
+      "METHOD Run() CLASS TTask\n"
+      "RETURN {|| ::Name }\n");
+  ASSERT_EQ(mod.functions.size(), 1u);
+  EXPECT_EQ(mod.functions[0].pcode,
+            bytes({OP_FRAME, 1, 0, OP_PUSHSELF, OP_POPLOCALNEAR, 1, OP_LINE, 2, 0,
+                   OP_PUSHBLOCK, 17, 0, 0, 0, 1, 0, 1, 0, OP_PUSHLOCALNEAR, 0xFF, OP_MESSAGE, 1, 0, OP_SENDSHORT, 0,
+                   OP_ENDBLOCK, OP_RETVALUE, OP_ENDPROC}));
+}
+
+TEST(Codegen, WarningsOnRequest) {
+  std::string text = "FUNCTION F()\nRETURN nUndeclared\n";
+  for (bool on : {false, true}) {
+    cvc::CompiledModule mod;
+    cvc::Diagnostics diag;
+    diag.warnings = on;
+    EXPECT_TRUE(cvc::cv_compile("w.prg", &text, {}, mod, diag));
+    if (on) {
+      ASSERT_EQ(diag.messages.size(), 1u);
+      EXPECT_EQ(diag.messages[0], "w.prg(2) Warning: Ambiguous reference, assuming memvar: NUNDECLARED");
+    } else {
+      EXPECT_TRUE(diag.messages.empty());
+    }
+  }
 }
 
 }  // namespace
