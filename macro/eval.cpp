@@ -24,28 +24,19 @@ namespace {
 
 uint32_t s_features = CV_MACRO_FEAT_SHORTCUT;
 
-// Macros whose code is running, innermost first. When an error handler ends the program
-// (a quit request) their code is freed before the quit goes on.
-struct Running {
-  CvMacro* macro;
-  Running* prev;
-};
-Running* s_running = nullptr;
-
-void freeRunningCode() {
-  for (Running* r = s_running; r; r = r->prev) {
-    CvMacro* m = r->macro;
-    while (m->code) {
-      CvMacroCode* prev = m->code->prev;
-      cv_macroCodeFree(m->code);
-      m->code = prev;
-    }
-  }
-}
-
-// The handler installed while macro code runs: the error goes to the error block as
-// usual; a quit decided there frees the running macros' code first.
+// The handler installed while macro code runs. An error goes where it would have gone
+// without it: to the handler that was installed before (TYPE() evaluating a macro keeps
+// its own handling), else to the error block. A quit decided there unwinds through the
+// interpreter back to the opcode, which frees the code; the code is not freed here, as
+// the interpreter may still be inside one of its instructions.
 CvItem* runHandler(CvErrorHandler* handler) {
+  if (CvErrorHandler* outer = handler->prev) {
+    outer->error = handler->error;
+    outer->errorBlock = handler->errorBlock;
+    CvItem* result = outer->callback(outer);
+    outer->error = nullptr;
+    return result;
+  }
   CvItem* result = nullptr;
   if (handler->errorBlock && CV_IS_BLOCK(handler->errorBlock) && handler->error) {
     CvItem block{};
@@ -54,7 +45,6 @@ CvItem* runHandler(CvErrorHandler* handler) {
     result = cv_itemNew(value);
     cv_itemClear(&block);
   }
-  if (cv_vmRequestQuery() & CV_REQ_QUIT) freeRunningCode();
   return result;
 }
 
@@ -66,10 +56,7 @@ void runCode(CvMacro* macro, CvErrorCallback callback) {
   CvErrorHandler* previous = nullptr;
   const bool chained = cv_hooks.errorSetHandler != nullptr;
   if (chained) previous = cv_hooks.errorSetHandler(&record);
-  Running running{macro, s_running};
-  s_running = &running;
-  if (macro->code) cv_vmExecute(macro->code->data, nullptr);
-  s_running = running.prev;
+  cv_vmExecute(macro->code->data, nullptr);
   if (chained) cv_hooks.errorSetHandler(previous);
 }
 

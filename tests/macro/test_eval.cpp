@@ -378,6 +378,13 @@ TEST_F(MacroEval, Type) {
       {"x++", "UE"},             {"{|| NOSUCH_Z()}", "B"},  {"COLLECT", "U"},
   };
   for (const TypeCase& c : cases) EXPECT_EQ(type(Item::text(c.text)), c.type) << c.text;
+  // Macros inside the text keep TYPE's handling.
+  publicVar("CBADRUN", Item::text("1 + 'a'"));
+  publicVar("CBADSYNTAX", Item::text("1 +"));
+  publicVar("CGOOD", Item::text("2 * 3"));
+  EXPECT_EQ(type(Item::text("&cBadRun")), "UE");
+  EXPECT_EQ(type(Item::text("&cBadSyntax")), "UE");
+  EXPECT_EQ(type(Item::text("&cGood")), "N");
   // The run-time error inside TYPE never reached the error block, and the program goes on.
   EXPECT_EQ(cv_vmRequestQuery(), 0);
   EXPECT_EQ(run("1 + 1").nl(), 2);

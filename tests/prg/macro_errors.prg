@@ -3,12 +3,12 @@
 // compiled code runs are ordinary run-time errors; TYPE() raises nothing for a bad
 // expression, and its table of results.
 
-MEMVAR cStr, nNum, dDay, aArr, bBlk, lLog, cBad
+MEMVAR cStr, nNum, dDay, aArr, bBlk, lLog, cBad, cRun, cNum
 
 PROCEDURE Main()
-   LOCAL aTexts, i, bOld, x
+   LOCAL aTexts, i, bOld, x, cAmp := Chr( 38 )  // built at run time: a literal "&name" is substituted
    PRIVATE cStr := "abc", nNum := 5, dDay := Date(), aArr := { 1 }, bBlk := {|| 1 }, lLog := .T.
-   PRIVATE cBad := "1 +"
+   PRIVATE cBad := "1 +", cRun := "1 + 'a'", cNum := "nNum * 2"
 
    bOld := ErrorBlock( {| e | Report( e ), "substitute" } )
    aTexts := { "1 +", "f(x)(y)", "a->b->c", "@x", "{ |a, a| a }", "", "1 2", "(1", "x := ", ;
@@ -37,7 +37,8 @@ PROCEDURE Main()
    aTexts := { "cStr", "nNum", "dDay", "aArr", "bBlk", "lLog", "NIL", "'x'", "1 +", "1 + 'a'", ;
                "nNoSuchVar", "NoSuchFunc()", "QOut( 'not run' )", "Upper( 'a' )", "Len( 'abc' )", "SubS( 'abc', 2 )", ;
                "{ || NoSuchFunc() }", "{ 1, 2 }", ".T. .AND. lLog", "cStr + 1", "aArr[ 5 ]", ;
-               "M->cStr", "x++", "Date()", "Val( '12' ) + 1" }
+               "M->cStr", "x++", "Date()", "Val( '12' ) + 1", ;
+               cAmp + "cBad", cAmp + "cRun", cAmp + "cNum" }
    FOR i := 1 TO Len( aTexts )
       Show( "Type( [" + aTexts[ i ] + "] )", Type( aTexts[ i ] ) )
    NEXT
