@@ -4,7 +4,8 @@
 //   offset  0  ptr   next on its ring      offset  8  ptr  previous on its ring
 //   offset 16  ptr   release routine
 //   offset 24  u32   lock count (32 bits, so that nested locks never wrap)
-//   offset 28  u16   mark word: bit 2 the mark, bit 4 the release flag
+//   offset 28  u16   mark word: the bit of value 2 is the mark, that of value 4 the
+//                    release flag
 //   offset 32  the body (16-byte aligned)
 // Every block is on exactly one circular ring: unlocked (lock count 0), locked, or, while
 // a sweep runs, the ring of unreached blocks being released.
