@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Runs one program test: cvrun NAME.prg, then compares standard output with NAME.out,
 # the exit code with NAME.rc (0 when absent) and, when NAME.err exists, standard error
-# with it. The program runs in a scratch folder so the files it writes stay there.
+# with it. NAME.args, when present, holds the program's arguments (words on one line).
+# The program runs in a scratch folder so the files it writes stay there.
 #   run_prg.sh CVRUN DIR NAME
 set -u
 cvrun=$1 dir=$2 name=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-"$cvrun" "$dir/$name.prg" >"$work/stdout" 2>"$work/stderr" </dev/null
+args=()
+[ -f "$dir/$name.args" ] && read -r -a args <"$dir/$name.args"
+"$cvrun" "$dir/$name.prg" "${args[@]}" >"$work/stdout" 2>"$work/stderr" </dev/null
 rc=$?
 # messages name the program by the path it was run with: drop the folder
 sed -i "s|$dir/||g" "$work/stderr"
