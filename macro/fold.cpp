@@ -196,6 +196,7 @@ void reduceList(CvMacroNode* node, CvMacro* macro) {
     CvMacroNode* reduced = cv_macroReduce(*link, macro);
     reduced->next = next;
     *link = reduced;
+    node->tail = reduced;
     link = &reduced->next;
   }
 }

@@ -470,6 +470,8 @@ CvMacroNode* Parser::parseCall(CvMacroNode* name) {
 // After "alias ->": the variable, the parenthesised expression, or (after FIELD->)
 // another alias.
 CvMacroNode* Parser::parseAliasRest(CvMacroNode* alias, bool afterField) {
+  Nest nest(this);
+  if (tooDeep()) return nullptr;
   const int c = code();
   if (afterField && code(1) == TK_ALIAS) {
     // FIELD-> in front of another alias is dropped; the inner alias remains.

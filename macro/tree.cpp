@@ -55,9 +55,11 @@ CvMacroNode* cv_macroNodeLogical(CvMacro* macro, bool value) {
 
 void cv_macroNodeAppend(CvMacroNode* node, CvMacroNode* element) {
   element->next = nullptr;
-  CvMacroNode** tail = &node->list;
-  while (*tail) tail = &(*tail)->next;
-  *tail = element;
+  if (node->list && node->tail)
+    node->tail->next = element;
+  else
+    node->list = element;
+  node->tail = element;
   ++node->count;
 }
 

@@ -83,6 +83,7 @@ struct CvMacroNode {
   // Element list (array, lists, inline-if branches, codeblock expressions, send
   // arguments) and its count.
   CvMacroNode* list;
+  CvMacroNode* tail;  // last element of list (appends are constant time)
   uint32_t count;
   // Codeblock parameter names (variable nodes).
   CvMacroNode* params;

@@ -306,13 +306,31 @@ TEST_F(MacroCodegen, NestingIsBounded) {
   std::string minus(deep, '-');
   minus += "x";
   EXPECT_FALSE(compile(minus).ok);
+  std::string fields;
+  for (int i = 0; i < deep; ++i) fields += "FIELD->";
+  fields += "x";
+  EXPECT_FALSE(compile(fields).ok);
   // Reasonable depths compile.
   std::string fine(200, '(');
   fine += "1" + std::string(200, ')');
   EXPECT_TRUE(compile(fine).ok);
   std::string sum = "1";
-  for (int i = 0; i < 300; ++i) sum += "+x";
+  for (int i = 0; i < 2000; ++i) sum += "+x";
   EXPECT_TRUE(compile(sum).ok);
+}
+
+TEST_F(MacroCodegen, WideListsCompile) {
+  // Long lists are built in linear time; a count beyond 16 bits is "too complex".
+  std::string args = "F(";
+  for (int i = 0; i < 60000; ++i) args += i ? ",1" : "1";
+  EXPECT_TRUE(compile(args + ")").ok);
+  for (int i = 0; i < 10000; ++i) args += ",1";
+  const Compiled r = compile(args + ")");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.status & CV_MACRO_COMPLEX, 0u);
+  std::string array = "{";
+  for (int i = 0; i < 70000; ++i) array += i ? ",1" : "1";
+  EXPECT_FALSE(compile(array + "}").ok);
 }
 
 TEST_F(MacroCodegen, OperandsThatDoNotFit) {
