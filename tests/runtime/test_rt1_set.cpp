@@ -232,3 +232,30 @@ TEST_F(SetTest, AnOutputFileNameTooLongIsRefusedNotCut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SetTest, ArgumentErrorsCarryTheCallsArguments) {
+  Item old = cvtest::call("SET", {Item::number(SETV_DECIMALPLACES), Item::number(-1)});
+  ASSERT_EQ(errors().count(), 1u);
+  const cvtest::RaisedError& e = errors().last();
+  EXPECT_FALSE(e.substitutable);
+  EXPECT_EQ(e.genCode, 1);
+  EXPECT_EQ(e.subCode, 2020);
+  EXPECT_EQ(e.operation, "SET");
+  EXPECT_EQ(e.flags, 0);
+  ASSERT_EQ(e.args.size(), 2u);
+  EXPECT_EQ(e.args[0].nl(), SETV_DECIMALPLACES);
+  EXPECT_EQ(e.args[1].nl(), -1);
+  EXPECT_EQ(old.nl(), 2);  // the old value is still the answer
+  EXPECT_EQ(cv_set.value[SETV_DECIMALPLACES].number, 2);
+
+  errors().clear();
+  EXPECT_EQ(cvtest::call("FOPEN", {Item::number(5)}).nl(), -1);
+  ASSERT_EQ(errors().count(), 1u);
+  EXPECT_EQ(errors().last().subCode, 2021);
+  EXPECT_EQ(errors().last().operation, "FOPEN");
+  EXPECT_EQ(errors().last().args.size(), 1u);
+}
+
+}  // namespace
