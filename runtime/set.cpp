@@ -2,6 +2,8 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/fs.h"
@@ -42,8 +44,9 @@ bool toLogical(const CvItem* value) {
 // The numeric conversion; false when the value leaves the old one.
 bool toNumber(const CvItem* value, int32_t* out) {
   if (!value || !CV_IS_NUMERIC(value)) return false;
-  const long n = cv_itemGetNL(value);
-  *out = static_cast<int32_t>(n);
+  // The integer value; beyond the 32-bit range it is held at the nearest end.
+  const double n = std::trunc(cv_itemGetND(value));
+  *out = std::isnan(n) ? 0 : n >= 2147483647.0 ? INT32_MAX : n <= -2147483648.0 ? INT32_MIN : static_cast<int32_t>(n);
   return true;
 }
 
