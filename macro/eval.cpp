@@ -60,6 +60,17 @@ void runCode(CvMacro* macro, CvErrorCallback callback) {
   if (chained) cv_hooks.errorSetHandler(previous);
 }
 
+// An operand that is a reference is replaced by a copy of the value it designates, so
+// its payload can be read as a string.
+CvItem* deref(CvItem* item) {
+  if (CV_IS_BYREF(item)) {
+    CvItem value{};
+    cv_itemCopy(&value, cv_itemUnRef(item));
+    cv_itemMove(item, &value);
+  }
+  return item;
+}
+
 // Compiles text into macro (already initialised); true when it can run.
 bool compile(CvMacro* macro) {
   const int rc = cv_macroParse(macro);
@@ -85,7 +96,7 @@ bool listsFull() { return cv_vmMacroArgLevel() >= 16 || cv_vmMacroListLevel() >=
 // The compile-and-run of OP_MACROPUSH, OP_MACROPOP and the list forms. operands: the
 // items below the text that the opcode consumes (the value of a pop).
 uint32_t evalText(uint32_t mode, uint32_t features, bool listOpcode) {
-  CvItem* text = cv_stackFromTop(-1);
+  CvItem* text = deref(cv_stackFromTop(-1));
   if (!CV_IS_STRING(text)) {
     if (!argumentError(text)) return 0;
     if (!CV_IS_STRING(text)) {
@@ -124,8 +135,8 @@ uint32_t evalText(uint32_t mode, uint32_t features, bool listOpcode) {
 
 // OP_MACROPUSHALIASED / OP_MACROPOPALIASED: alias item and name item on top.
 uint32_t evalAliased(bool push, uint32_t features) {
-  CvItem* name = cv_stackFromTop(-1);
-  CvItem* alias = cv_stackFromTop(-2);
+  CvItem* name = deref(cv_stackFromTop(-1));
+  CvItem* alias = deref(cv_stackFromTop(-2));
   if (!CV_IS_STRING(name)) {
     if (!argumentError(name)) return 0;
     if (!CV_IS_STRING(name)) {
@@ -185,7 +196,7 @@ uint32_t evalAliased(bool push, uint32_t features) {
 
 // OP_MACROSYMBOL: the text, substituted, names a symbol that replaces it.
 uint32_t evalSymbol() {
-  CvItem* text = cv_stackFromTop(-1);
+  CvItem* text = deref(cv_stackFromTop(-1));
   if (!CV_IS_STRING(text)) {
     if (!argumentError(text)) return 0;
     if (CV_IS_SYMBOL(text)) return 1;
@@ -222,6 +233,7 @@ uint32_t evalSymbol() {
 // Substitution in a string item, in place.
 void substItem(CvItem* item) {
   if (!item || !CV_IS_STRING(item)) return;
+  deref(item);
   uint32_t length = item->item.asString.length;
   char* result = cv_macroTextSubst(item->item.asString.value, &length);
   if (result != item->item.asString.value) {
