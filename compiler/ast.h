@@ -107,6 +107,7 @@ struct Function {
   std::vector<std::pair<std::string, int>> parameters;  // PARAMETERS names and numbers
   std::map<std::string, int> statics;                    // name -> module static number
   std::set<std::string> memvars;
+  std::vector<std::string> memvarOrder;  // MEMVAR names in declaration order
   std::map<std::string, FieldDecl> fields;
   StmtList body;
 };
@@ -115,6 +116,7 @@ struct Module {
   std::string name;  // upper-case base name of the source file
   std::map<std::string, int> statics;  // file-wide statics
   std::set<std::string> memvars;
+  std::vector<std::string> memvarOrder;
   std::map<std::string, FieldDecl> fields;
   int staticCount = 0;
   std::vector<StaticInit> staticInits;

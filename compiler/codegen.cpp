@@ -13,6 +13,7 @@
 #include "compiler/codegen.h"
 
 #include <algorithm>
+#include <set>
 #include <cstring>
 
 #include "compiler/code.h"
@@ -163,10 +164,18 @@ class ModuleGen {
     if (out_.symbols[static_cast<size_t>(s)].function < 0) out_.symbols[static_cast<size_t>(s)].scope |= 0x80;
     return s;
   }
+  // The record of a message name; a static function of the same name is marked 0x20
+  // when the module is done.
+  int messageSymbol(const std::string& name) {
+    int s = symbol(name);
+    messages_.insert(s);
+    return s;
+  }
   Module& mod_;
   CompiledModule& out_;
   Diagnostics& diag_;
   int initSymbol_ = -1;
+  std::set<int> messages_;
 };
 
 // ------------------------------------------------------------------ helpers
@@ -606,7 +615,7 @@ void FunctionGen::push(Node* n, Use use, int argSym) {
       return;
     case NK::Send: {
       push(n->a);
-      symOp(OP_MESSAGE, 0, m_.symbol(n->str));
+      symOp(OP_MESSAGE, 0, m_.messageSymbol(n->str));
       size_t count = 0;
       if (n->b) {
         std::vector<Node*>& args = n->b->list;
@@ -713,7 +722,7 @@ void FunctionGen::assign(Node* n, bool keep) {
   Node* t = n->a;
   if (t->kind == NK::Send) {
     push(t->a);
-    symOp(OP_MESSAGE, 0, m_.symbol("_" + t->str));
+    symOp(OP_MESSAGE, 0, m_.messageSymbol("_" + t->str));
     push(n->b);
     c().op(OP_SENDSHORT);
     c().u8(1);
@@ -740,9 +749,9 @@ void FunctionGen::compound(Node* n, bool keep) {
   Node* t = n->a;
   if (t->kind == NK::Send) {
     push(t->a);
-    symOp(OP_MESSAGE, 0, m_.symbol("_" + t->str));
+    symOp(OP_MESSAGE, 0, m_.messageSymbol("_" + t->str));
     c().op(OP_DUPLICATE);
-    symOp(OP_MESSAGE, 0, m_.symbol(t->str));
+    symOp(OP_MESSAGE, 0, m_.messageSymbol(t->str));
     c().op(OP_SENDSHORT);
     c().u8(0);
     push(n->b);
@@ -765,9 +774,9 @@ void FunctionGen::incdec(Node* n, bool keep) {
   bool post = n->kind == NK::PostInc || n->kind == NK::PostDec;
   if (t->kind == NK::Send) {
     push(t->a);
-    symOp(OP_MESSAGE, 0, m_.symbol("_" + t->str));
+    symOp(OP_MESSAGE, 0, m_.messageSymbol("_" + t->str));
     c().op(OP_DUPLICATE);
-    symOp(OP_MESSAGE, 0, m_.symbol(t->str));
+    symOp(OP_MESSAGE, 0, m_.messageSymbol(t->str));
     c().op(OP_SENDSHORT);
     c().u8(0);
     c().op(inc ? OP_INC : OP_DEC);
@@ -1019,6 +1028,10 @@ void ModuleGen::run() {
     CompiledSymbol& rec = out_.symbols[static_cast<size_t>(sym)];
     rec.scope = static_cast<uint8_t>(f->scope | (i == 0 ? 0x04 : 0));
     rec.function = static_cast<int>(out_.functions.size());
+    // Names declared MEMVAR enter the table where they are declared.
+    if (i == 0)
+      for (const std::string& m : mod_.memvarOrder) memvarSymbol(m);
+    for (const std::string& m : f->memvarOrder) memvarSymbol(m);
     CompiledFunction cf;
     cf.name = f->name;
     cf.symbol = sym;
@@ -1049,6 +1062,10 @@ void ModuleGen::run() {
       for (auto& st : f->statics) dummy.statics.insert(st);
     g.staticsInit(initSymbol_, mod_.staticCount, mod_.staticInits, cf.pcode);
     out_.functions.push_back(std::move(cf));
+  }
+  for (int m : messages_) {
+    CompiledSymbol& rec = out_.symbols[static_cast<size_t>(m)];
+    if (rec.function >= 0 && (rec.scope & 0x02)) rec.scope |= 0x20;
   }
   if (out_.symbols.size() > 65535) diag_.error(0, 0, "Too many symbols in the module");
 }

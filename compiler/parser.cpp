@@ -717,7 +717,10 @@ void Parser::declaration(Function* f, const Token& k, int which) {
       staticIndex = ++mod_.staticCount;
       table[nm] = staticIndex;
     }
-    if (which == 2) (f ? f->memvars : mod_.memvars).insert(nm);
+    if (which == 2) {
+      (f ? f->memvars : mod_.memvars).insert(nm);
+      (f ? f->memvarOrder : mod_.memvarOrder).push_back(nm);
+    }
     if (which == 3) names.push_back(nm);
     Node* init = nullptr;
     if (which <= 1) {

@@ -236,8 +236,10 @@ TEST(Codegen, ScopesOfFunctions) {
       "FUNCTION A()\nRETURN NIL\n"
       "STATIC FUNCTION B()\nRETURN NIL\n"
       "INIT PROCEDURE C()\nRETURN\n"
-      "EXIT PROCEDURE D()\nRETURN\n");
-  ASSERT_EQ(mod.symbols.size(), 4u);
+      "EXIT PROCEDURE D()\nRETURN\n"
+      "STATIC FUNCTION E()\nRETURN A():E\n");
+  ASSERT_EQ(mod.symbols.size(), 5u);
+  EXPECT_EQ(mod.symbols[4].scope, 0x22);  // a static function also sent as a message
   EXPECT_EQ(mod.symbols[0].scope, 0x04);
   EXPECT_EQ(mod.symbols[1].scope, 0x02);
   EXPECT_EQ(mod.symbols[2].scope, 0x08);
@@ -316,6 +318,30 @@ TEST(Codegen, WarningsOnRequest) {
       EXPECT_TRUE(diag.messages.empty());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A MEMVAR name enters the symbol table where it is declared, with scope 0x80.
+TEST(Codegen, MemvarSymbolsInDeclarationOrder) {
+  cvc::CompiledModule mod = compileText(
+      "INIT PROCEDURE Start()\n"
+      "   MEMVAR GetList\n"
+      "   __mvPublic( \"GETLIST\" )\n"
+      "   GetList := {}\n"
+      "RETURN\n");
+  ASSERT_EQ(mod.symbols.size(), 3u);
+  EXPECT_EQ(mod.symbols[0].name, "START");
+  EXPECT_EQ(mod.symbols[0].scope, 0x08 | 0x04);
+  EXPECT_EQ(mod.symbols[1].name, "GETLIST");
+  EXPECT_EQ(mod.symbols[1].scope, 0x80);
+  EXPECT_EQ(mod.symbols[2].name, "__MVPUBLIC");
+  EXPECT_EQ(mod.functions[0].pcode,
+            bytes({OP_LINE, 3, 0, OP_PUSHSYMNEAR, 2, OP_PUSHNIL, OP_PUSHSTRSHORT, 7, 'G', 'E', 'T', 'L', 'I', 'S', 'T',
+                   OP_DOSHORT, 1, OP_LINE, 4, 0, OP_ARRAYGEN, 0, 0, OP_POPMEMVAR, 1, 0,
+                   OP_LINE, 5, 0, OP_PUSHNIL, OP_RETVALUE, OP_ENDPROC}));
 }
 
 }  // namespace
