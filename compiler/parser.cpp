@@ -1189,31 +1189,36 @@ bool Parser::functionHeader() {
   f->isProcedure = proc;
   f->file = nt.file;
   f->line = nt.line;
-  if (accept(Tok::LParen)) {
-    if (!accept(Tok::RParen)) {
-      for (;;) {
-        const Token& pt = peek();
-        std::string p = name("parameter name");
-        for (const std::string& q : f->params)
-          if (q == p) failAt(pt, "Duplicate parameter " + p);
-        f->params.push_back(p);
-        if (accept(Tok::Comma)) continue;
-        expect(Tok::RParen, "')'");
-        break;
+  // An error in the rest of the header is reported and the body is still parsed.
+  try {
+    if (accept(Tok::LParen)) {
+      if (!accept(Tok::RParen)) {
+        for (;;) {
+          const Token& pt = peek();
+          std::string p = name("parameter name");
+          for (const std::string& q : f->params)
+            if (q == p) failAt(pt, "Duplicate parameter " + p);
+          f->params.push_back(p);
+          if (accept(Tok::Comma)) continue;
+          expect(Tok::RParen, "')'");
+          break;
+        }
       }
     }
-  }
-  if (method) {
-    if (!(at(Tok::Name) && peek().upper == "CLASS")) fail("Syntax error: CLASS expected" + near());
-    next();
-    std::string cls = name("class name");
-    nm = (cls + "_" + nm).substr(0, 63);
-    f->isMethod = true;
+    if (method) {
+      if (!(at(Tok::Name) && peek().upper == "CLASS")) fail("Syntax error: CLASS expected" + near());
+      next();
+      std::string cls = name("class name");
+      nm = (cls + "_" + nm).substr(0, 63);
+      f->isMethod = true;
+    }
+    endStatement();
+  } catch (SyntaxError&) {
+    skipStatement();
   }
   f->name = nm;
   if (mod_.defined.count(nm)) diag_.error(nt.file, nt.line, "Duplicate function " + nm);
   mod_.defined.insert(nm);
-  endStatement();
   fn_ = f.get();
   executable_ = false;
   loopDepth_ = 0;

@@ -17,3 +17,7 @@ RETURN
 
 FUNCTION Main()
 RETURN NIL
+
+FUNCTION Header( a,, b )
+   LOCAL c := a
+RETURN c
