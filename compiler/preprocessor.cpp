@@ -103,7 +103,7 @@ void Preprocessor::processLines(int file, const std::string& dir, const std::str
       if (e == text.size()) break;
       continue;
     }
-    sc.scanLine(raw, lineNo, pending);
+    sc.scanLine(raw, lineNo, pending, pending.empty());
     if (!pending.empty() && pending.back().kind == Tok::Semicolon && pending.back().line == lineNo) {
       pending.pop_back();  // continuation: the statement goes on on the next line
     } else {

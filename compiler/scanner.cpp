@@ -52,11 +52,11 @@ constexpr Op kOps[] = {
 
 }  // namespace
 
-void Scanner::scanLine(std::string_view s, int line, TokenList& out) {
+void Scanner::scanLine(std::string_view s, int line, TokenList& out, bool statementStart) {
   size_t p = 0;
   const size_t n = s.size();
   bool afterOperand = false;  // the macro scanner's operand flag 0
-  bool first = true;          // no token yet on this line
+  bool first = statementStart;  // no token yet on this line, which starts a statement
   bool space = true;
   auto push = [&](Token t, bool operandEnd) {
     t.file = file_;

@@ -13,8 +13,9 @@ namespace cvc {
 class Scanner {
  public:
   Scanner(Diagnostics& diag, int file) : diag_(diag), file_(file) {}
-  // Appends the tokens of one physical line (no Eol token) to out.
-  void scanLine(std::string_view text, int line, TokenList& out);
+  // Appends the tokens of one physical line (no Eol token) to out. A line that
+  // continues a statement (statementStart false) is never a "*" comment line.
+  void scanLine(std::string_view text, int line, TokenList& out, bool statementStart = true);
   bool inComment() const { return inComment_; }
 
  private:

@@ -110,6 +110,9 @@ PROCEDURE Main()
         "tin" + ;
         "ued"
    ? s
+   a := 2 ;
+      * 3
+   ? "a continued line may start with *", a
    ?? " and", "more"
    ?
 RETURN
