@@ -1,5 +1,6 @@
 // Test hosts: the program entry with and without a start procedure.
-//   testhost_empty      no application module: no starting procedure
+//   testhost_empty      no module at all (the run-time's own modules have first
+//                       functions too): no starting procedure
 //   testhost_errorlevel its start procedure calls ERRORLEVEL(<first argument>) through the
 //                       machine, allocates one block it never frees when the second
 //                       argument is "leak", and returns
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
   cv_cmdargFromMain(argc, argv);
 #ifdef CV_TESTHOST_ERRORLEVEL
   cv_vmProcessSymbols(s_app, 1);
-#endif
   cv_hostRegisterRuntime();
+#endif
   cv_vmInit(true);
   cv_vmQuit();
 }
