@@ -62,6 +62,7 @@ void cv_cmdargFromMain(int argc, char** argv) {
     text += argv[i];
   }
   // Kept for the whole run: the words point into it.
+  std::free(s_argBuffer);
   s_argBuffer = static_cast<char*>(std::malloc(text.size() + 1));
   std::memcpy(s_argBuffer, text.c_str(), text.size() + 1);
 
