@@ -1115,7 +1115,28 @@ Stmt* Parser::statement(Function* f, bool& stop) {
         if (!value) value = expr();
       }
       endStatement();
-      if (century) return exprStmt(call("__SETCENTURY", {value}, t), t);
+      if (century) {
+        // The century flag follows the date picture (setting 4): ON widens its year to
+        // four letters, OFF narrows it to two.
+        auto num = [&](int v) {
+          Node* n = node(NK::Num, t);
+          n->ival = v;
+          return n;
+        };
+        auto picture = [&]() { return call("SET", {num(4)}, t); };
+        auto tran = [&](Node* text, const char* from, const char* to) {
+          return call("STRTRAN", {text, strNode(from, t), strNode(to, t)}, t);
+        };
+        Node* has4 = node(NK::In, t);
+        has4->a = strNode("YYYY", t);
+        has4->b = call("UPPER", {picture()}, t);
+        Node* on = node(NK::IIf, t);
+        on->list = {has4, picture(), tran(tran(picture(), "yy", "yyyy"), "YY", "YYYY")};
+        Node* off = tran(tran(picture(), "yyyy", "yy"), "YYYY", "YY");
+        Node* choice = node(NK::IIf, t);
+        choice->list = {value, on, off};
+        return exprStmt(call("SET", {num(4), choice}, t), t);
+      }
       Node* num = node(NK::Num, t);
       num->ival = number;
       return exprStmt(call("SET", {num, value}, t), t);
