@@ -48,7 +48,7 @@ struct Resolved {
 // capture the method's Self, which therefore lives in a local of the method.
 bool blockUsesSelf(const Node* n, int blockDepth) {
   if (!n) return false;
-  if (n->kind == NK::Var && n->str == "SELF" && blockDepth > 0) return true;
+  if (n->kind == NK::Var && (n->str == "SELF" || n->str == "SUPER") && blockDepth > 0) return true;
   int depth = blockDepth;
   if (n->kind == NK::Block) {
     for (const std::string& p : n->params)
@@ -552,7 +552,22 @@ void FunctionGen::push(Node* n, Use use, int argSym) {
           }
           return;
         case Resolved::Self: c().op(OP_PUSHSELF); return;
-        case Resolved::Undeclared: symOp(OP_PUSHVARIABLE, 0, m_.symbol(n->str)); return;
+        case Resolved::Undeclared:
+          if (n->str == "SUPER" && f_ && f_->isMethod) {
+            // Super in a method is Self:Super, the message of the first super class
+            Node self;
+            self.kind = NK::Var;
+            self.str = "SELF";
+            self.file = n->file;
+            self.line = n->line;
+            push(&self);
+            symOp(OP_MESSAGE, 0, m_.messageSymbol("SUPER"));
+            c().op(OP_SENDSHORT);
+            c().u8(0);
+            return;
+          }
+          symOp(OP_PUSHVARIABLE, 0, m_.symbol(n->str));
+          return;
       }
       return;
     }

@@ -304,6 +304,17 @@ TEST(Codegen, SelfInsideABlockOfAMethod) {
                    OP_ENDBLOCK, OP_RETVALUE, OP_ENDPROC}));
 }
 
+// Super in a method is Self:Super.
+TEST(Codegen, SuperInAMethod) {
+  cvc::CompiledModule mod = compileText(
+      "METHOD Run() CLASS TTask\n"
+      "RETURN Super:Run()\n");
+  ASSERT_EQ(mod.functions.size(), 1u);
+  EXPECT_EQ(mod.functions[0].pcode,
+            bytes({OP_LINE, 2, 0, OP_PUSHSELF, OP_MESSAGE, 1, 0, OP_SENDSHORT, 0, OP_MESSAGE, 2, 0, OP_SENDSHORT, 0,
+                   OP_RETVALUE, OP_ENDPROC}));
+}
+
 TEST(Codegen, WarningsOnRequest) {
   std::string text = "FUNCTION F()\nRETURN nUndeclared\n";
   for (bool on : {false, true}) {
