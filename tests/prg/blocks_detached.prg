@@ -3,7 +3,7 @@
 // captured by a block, and missing or extra block parameters.
 
 PROCEDURE Main()
-   LOCAL aPair := MakePair(10), nY := 1, aOut := { NIL }, bSeen, x := 1
+   LOCAL aPair := MakePair(10), nY := 1, aOut := { NIL, NIL }, bSeen, x := 1
 
    Show("getter", Eval(aPair[1]))
    Eval(aPair[2], 42)
