@@ -88,6 +88,8 @@ CV_FUNC(SETKEY) {
       cv_itemCopy(&copy, action);
       cv_itemReturn(&copy);
       cv_itemClear(&copy);
+    } else {
+      cv_ret();  // the condition's answer must not stay in the return item
     }
     return;
   }
