@@ -3,7 +3,7 @@
 
 PROCEDURE Main()
    LOCAL bOld := ErrorBlock({|e| Report(e) })
-   LOCAL dNew := SToD("20240101"), dOld := SToD("20231231")
+   LOCAL dNew := CToD("01/01/24"), dOld := CToD("12/31/23")
 
    Say("ROUND(2.5, 0)", Round(2.5, 0))
    Say("ROUND(-2.5, 0)", Round(-2.5, 0))
