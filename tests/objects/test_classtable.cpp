@@ -10,17 +10,24 @@
 
 #include "objects/classes.h"
 #include "objects/classtable.h"
-#include "objects/objects.h"
 #include "tests/support/machine.h"
 #include "vm/array.h"
+#include "vm/hooks.h"
 #include "vm/symbol.h"
 
 namespace {
 
 class ClassTable : public cvtest::MachineTest {
  protected:
+  // The class services alone: the layer's language-written modules need the run-time
+  // library, which these tests do not link.
   void SetUp() override {
-    cv_objectsRegister();
+    cv_hooks.findMethod = cv_clsFindMethod;
+    cv_hooks.hasMessage = cv_objHasMessage;
+    cv_hooks.className = cv_objClassName;
+    cv_hooks.definingClassName = cv_objDefiningClassName;
+    cv_hooks.markAll = cv_clsMarkAll;
+    cv_hooks.freeAll = cv_clsFreeAll;
     cvtest::MachineTest::SetUp();
   }
 };
