@@ -23,6 +23,13 @@ PROCEDURE Main()
    Show( "message to a number", n5:Frob() )
    ErrorBlock( bOld )
 
+   // Default: a file that cannot be created; the raiser carries on without it.
+   s_aTries := {}
+   ErrorBlock( {| e | AAdd( s_aTries, ErrText( e ) ), AAdd( s_aTries, { e:CanRetry, e:CanDefault } ), .F. } )
+   Set( 19, "/nonexistent-dir/zz/alt" )
+   ErrorBlock( bOld )
+   Show( "default taken", s_aTries )
+
    // Break: the sequence receives the value given to Break.
    ErrorBlock( {| e | Break( "broken " + e:Operation ) } )
    BEGIN SEQUENCE
