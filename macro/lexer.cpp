@@ -316,9 +316,10 @@ int cv_macroLex(CvMacroLexer* lexer, CvMacroToken* value, CvMacro* macro) {
             uint32_t decimals = 0;
             while (p[best - 1 - decimals] != '.') ++decimals;
             value->real = v;
-            value->decimals = static_cast<uint8_t>(decimals > 255 ? 255 : decimals);
+            // 255 marks a width or decimals computed at run time; a literal never gets it.
+            value->decimals = static_cast<uint8_t>(decimals > 254 ? 254 : decimals);
             const uint32_t width = best - decimals - 1;
-            value->width = static_cast<uint8_t>(width > 255 ? 255 : width);
+            value->width = static_cast<uint8_t>(width > 254 ? 254 : width);
             return value->code = TK_REAL;
           }
           if (v >= -2147483648.0 && v <= 2147483647.0) {
@@ -327,7 +328,7 @@ int cv_macroLex(CvMacroLexer* lexer, CvMacroToken* value, CvMacro* macro) {
           }
           value->real = v;
           value->decimals = 0;
-          value->width = static_cast<uint8_t>(best + 1 > 255 ? 255 : best + 1);
+          value->width = static_cast<uint8_t>(best + 1 > 254 ? 254 : best + 1);
           return value->code = TK_REAL;
         }
         case Rule::Hex:
