@@ -3,6 +3,7 @@
 // creation, marking for the collector and the release at shutdown.
 
 #include <cstring>
+#include <vector>
 
 #include "objects/classes.h"
 #include "objects/classtable.h"
@@ -23,8 +24,21 @@ constexpr uint16_t kMaxBuckets = 13100;
 // large the table grows).
 constexpr int kOverflowGrowths = 3;
 
+// Hash of each message, by dynamic-symbol handle (bit 32 marks a computed entry): every
+// send needs it, and the name does not change while the table lives.
+std::vector<uint64_t, CvXAllocator<uint64_t>> s_hashes;
+
+uint32_t messageHash(const CvDynSymbol* message) {
+  const uint32_t handle = message->handle;
+  if (handle < s_hashes.size() && (s_hashes[handle] >> 32)) return static_cast<uint32_t>(s_hashes[handle]);
+  const uint32_t hash = cv_clsHash(message->symbol->name);
+  if (handle >= s_hashes.size()) s_hashes.resize(handle + 64u, 0);
+  s_hashes[handle] = (uint64_t{1} << 32) | hash;
+  return hash;
+}
+
 uint32_t bucketStart(const CvDynSymbol* message, uint16_t buckets) {
-  return (cv_clsHash(message->symbol->name) % buckets) * kBucketSize;
+  return (messageHash(message) % buckets) * kBucketSize;
 }
 
 CvMethod* newTable(uint16_t buckets) {
@@ -160,9 +174,12 @@ CvMethod* cv_clsFindEntry(const CvClass* cls, const CvDynSymbol* message) {
   const uint32_t total = static_cast<uint32_t>(cls->buckets) * kBucketSize;
   const uint32_t start = bucketStart(message, cls->buckets);
   // Every entry but the one before the start is examined; free entries do not stop it.
-  for (uint32_t i = 0; i + 1 < total; ++i) {
-    CvMethod* entry = &cls->methods[(start + i) % total];
+  CvMethod* const first = cls->methods;
+  CvMethod* const end = first + total;
+  CvMethod* entry = first + start;
+  for (uint32_t left = total - 1; left > 0; --left) {
     if (entry->message == message) return entry;
+    if (++entry == end) entry = first;
   }
   return nullptr;
 }
@@ -565,6 +582,8 @@ void cv_clsFreeAll() {
   s_classes = nullptr;
   s_count = 0;
   cv_clsCurrent = nullptr;
+  // Handles name other symbols once the dynamic table is released.
+  decltype(s_hashes)().swap(s_hashes);
   void cv_clsForgetSymbols();
   cv_clsForgetSymbols();
 }
