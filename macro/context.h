@@ -49,8 +49,6 @@ struct CvMacroCode {
   const CvMacroNode* params;  // the block's parameter names (variable nodes), or none
 };
 
-struct CvMacroNodeArena;
-
 struct CvMacro {
   const char* text;
   uint32_t length;
