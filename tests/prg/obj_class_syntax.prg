@@ -25,6 +25,12 @@ PROCEDURE Main()
    Show( "second nValue", o2:nValue )
    Show( "own aItems", o2:aItems )
    Show( "class data counts both", o:nMade )
+   // Class data, initial values and inline blocks live in the class table: a collection
+   // must keep them.
+   CV_GCALL()
+   Show( "after a collection: initial value", TCounter():New():aItems )
+   Show( "after a collection: class data", o:nMade )
+   Show( "after a collection: inline", o:Double() )
 
    oBig := TBigCounter():New( 50 )
    Show( "derived class", oBig:ClassName )

@@ -72,6 +72,18 @@ PROCEDURE Main()
    Try( "__ObjClone( 1 )", {|| __ObjClone( 1 ) } )
    Try( "__ObjSendMsg( o )", {|| __ObjSendMsg( o ) } )
 
+   // The class primitives' own errors and neutral answers.
+   Try( "__ClsInstSuper of no function", {|| __ClsInstSuper( "NOSUCHCLASS" ) } )
+   Try( "__ClsInstSuper of a non-class", {|| __ClsInstSuper( "__CLS_PARAM" ) } )
+   Try( "__ClsModMsg of data", {|| __ClsModMsg( o:ClassH, "cName", 1 ) } )
+   Try( "__ClsModMsg of an inline without block", {|| __ClsModMsg( o:ClassH, "Half", 1 ) } )
+   Try( "__ClsAddMsg inline without block", {|| __ClsAddMsg( o:ClassH, "NoCode", 1, 3 ) } )
+   Show( "__ClsInst( 0 )", __ClsInst( 0 ) )
+   Show( "__ClsInst( 9999 )", __ClsInst( 9999 ) )
+   Show( "__Cls_CntData( 0 )", __Cls_CntData( 0 ) )
+   Show( "__Cls_CntClsData( 0 )", __Cls_CntClsData( 0 ) )
+   Show( "__ClsInstSuper()", __ClsInstSuper() )
+
 RETURN
 
 CLASS TItem
