@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 here=$(pwd)
 bash scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -- -j"$(nproc)" >/dev/null
+cmake --build --preset default --target pilothost testdll cvrun -- -j"$(nproc)" >/dev/null
 if [ $# -gt 0 ]; then
   prg=$1; shift
   case "$prg" in /*) ;; *) prg="$OLDPWD/$prg";; esac
