@@ -116,7 +116,10 @@ uint32_t evalText(uint32_t mode, uint32_t features, bool listOpcode) {
   uint32_t values = 1;
   if (ok) {
     runCode(&macro, runHandler);
-    if (mode & CV_MACRO_LISTS && !(mode & CV_MACRO_PARELIST)) values = 1 + macro.listCount;
+    // Extra values are reported only when the code ran to its end: after a break or quit
+    // the stack is being unwound and holds no values to expand.
+    if (mode & CV_MACRO_LISTS && !(mode & CV_MACRO_PARELIST) && cv_vmRequestQuery() == 0)
+      values = 1 + macro.listCount;
   } else {
     if (!(mode & CV_MACRO_PUSH)) cv_stackPop();  // a failed store drops its value
     CvItem* substitute = syntaxError();
@@ -213,8 +216,9 @@ uint32_t evalSymbol() {
       if (result != text->item.asString.value) cv_xfree(result);
       return 0;
     }
-    if (substitute && CV_IS_SYMBOL(substitute)) {
-      dynsym = substitute->item.asSymbol.value->dynsym;
+    if (substitute && CV_IS_SYMBOL(substitute) && substitute->item.asSymbol.value) {
+      CvSymbol* symbol = substitute->item.asSymbol.value;
+      dynsym = symbol->dynsym ? symbol->dynsym : cv_dynsymGet(symbol->name);
     } else if (substitute && CV_IS_STRING(substitute) &&
                cv_macroIsValidName(substitute->item.asString.value, substitute->item.asString.length)) {
       dynsym = cv_dynsymGet(substitute->item.asString.value);
@@ -232,8 +236,9 @@ uint32_t evalSymbol() {
 
 // Substitution in a string item, in place.
 void substItem(CvItem* item) {
-  if (!item || !CV_IS_STRING(item)) return;
+  if (!item) return;
   deref(item);
+  if (!CV_IS_STRING(item)) return;
   uint32_t length = item->item.asString.length;
   char* result = cv_macroTextSubst(item->item.asString.value, &length);
   if (result != item->item.asString.value) {
