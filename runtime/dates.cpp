@@ -148,6 +148,20 @@ CV_FUNC(DTOS) {
   cv_retclen(cv_dateDigits(digits, julian), 8);
 }
 
+// The inverse of DTOS: eight digits year, month, day to a date. Text of any other form,
+// and any other kind of argument, gives the empty date.
+CV_FUNC(STOD) {
+  CvItem* p = cv_param(1, ITEM_STRING);
+  int32_t julian = 0;
+  if (p && cv_itemGetCLen(p) == 8) {
+    char digits[9];
+    std::memcpy(digits, cv_itemGetCPtr(p), 8);
+    digits[8] = '\0';
+    julian = cv_dateFromDigits(digits);
+  }
+  cv_retdl(julian);
+}
+
 CV_FUNC(CMONTH) {
   int32_t julian;
   if (!dateArg(&julian, 1116, "CMONTH")) return;

@@ -12,7 +12,7 @@
   X(LEN) X(EMPTY) X(LEFT) X(RIGHT) X(SUBSTR) X(AT) X(RAT) X(STRTRAN) X(PADR) X(PAD) X(PADL)     \
   X(PADC) X(LTRIM) X(RTRIM) X(TRIM) X(ALLTRIM) X(REPLICATE) X(SPACE) X(UPPER) X(LOWER) X(CHR)    \
   X(ASC) X(ISALPHA) X(ISDIGIT)                                                                  \
-  X(CTOD) X(DTOC) X(DTOS) X(CMONTH) X(CDOW) X(DOW) X(YEAR) X(MONTH) X(DAY) X(DATE) X(TIME)       \
+  X(CTOD) X(DTOC) X(DTOS) X(STOD) X(CMONTH) X(CDOW) X(DOW) X(YEAR) X(MONTH) X(DAY) X(DATE) X(TIME)       \
   X(SECONDS)                                                                                    \
   X(ARRAY) X(AADD) X(ASIZE) X(ATAIL) X(AINS) X(ADEL) X(ASCAN) X(AEVAL) X(ASORT)
 

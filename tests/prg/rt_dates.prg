@@ -22,6 +22,8 @@ PROCEDURE Main()
    Show( "DToC empty", DToC( dEmpty ) )
    Show( "DToS empty", DToS( dEmpty ) )
    Show( "d + 8", DToS( d + 8 ) )
+   Show( "SToD", { DToS( SToD( "20011224" ) ), DToS( SToD( "20010229" ) ), DToS( SToD( "2001122" ) ), ;
+                   DToS( SToD( "2001-1-1" ) ), DToS( SToD( 20011224 ) ), DToS( SToD( DToS( d ) ) ) } )
 
    // Other pictures: shown, and read back.
    aCases := { "dd.mm.yyyy", "yyyy-mm-dd", "dd mmmm yyyy", "DD/MM/YY", "yyyy-mm-dd hh:mm", ;
