@@ -91,6 +91,7 @@ void evalBlock() {  // T_EVAL(block, args...)
   for (int i = 2; i <= n; ++i) cv_stackPushItem(cv_param(i, ITEM_ANY));
   cv_vmDo(static_cast<uint16_t>(n - 1));
 }
+void quitNow() { cv_vmRequestQuit(); }
 void func1() {
   ++s_func1Calls;
   cv_retc("Hello from FUNC1");
@@ -136,6 +137,7 @@ class MacroEval : public cvtest::MachineTest {
     m_.native("LEN", CV_FS_PUBLIC, len);
     m_.native("T_EVAL", CV_FS_PUBLIC, evalBlock);
     m_.native("HASVAR", CV_FS_PUBLIC, hasPrivate);
+    m_.native("QUITNOW", CV_FS_PUBLIC, quitNow);
     for (int flags : {64, 11, 10, 8, 0}) {
       cvasm::Assembler a;
       a.op(OP_FRAME, {0, 1}).op(OP_PUSHLOCALNEAR, {1}).op(OP_MACROPUSH, {flags}).op(OP_RETVALUE).op(OP_ENDPROC);
@@ -276,6 +278,13 @@ TEST_F(MacroEval, ListExpansion) {
   EXPECT_EQ(r.at(1).nl(), 1);
   EXPECT_EQ(r.at(2).nl(), 2);
   EXPECT_EQ(r.at(3).nl(), 3);
+
+  // A list broken off by a quit records no pending expansion.
+  const int32_t top = cv_stackTopIndex();
+  cvtest::call("ARGS", {Item::text("1, QUITNOW(), 3")});
+  EXPECT_EQ(cv_vmMacroArgLevel(), 0u);
+  cv_vmRequestReset();
+  EXPECT_EQ(cv_stackTopIndex(), top);
 
   // Inside macro text with feature bit 2 the same forms nest.
   publicVar("CLIST", Item::text("4,5,6"));
