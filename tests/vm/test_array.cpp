@@ -243,7 +243,9 @@ TEST_F(Arrays, SetAndGetInsideAndOutsideTheBounds) {
     SCOPED_TRACE(c.index);
     cv_itemPutNI(&result, 99);
     EXPECT_EQ(cv_arrayGet(a, c.index, &result), c.inRange);
-    if (!c.inRange) EXPECT_EQ(result.type, ITEM_NIL);
+    if (!c.inRange) {
+      EXPECT_EQ(result.type, ITEM_NIL);
+    }
     EXPECT_EQ(cv_arrayGetItemPtr(a, c.index) != nullptr, c.inRange);
     EXPECT_EQ(cv_arraySet(a, c.index, &value), c.inRange);
   }

@@ -18,12 +18,6 @@ struct Width {
   int decimals;
 };
 
-CvItem make(CvItem* (*fn)(CvItem*)) {
-  CvItem item{};
-  fn(&item);
-  return item;
-}
-
 TEST(Items, NumberWidthsAndDecimals) {
   cv_setDefaults();  // decimals 2
   CvItem nil{};
