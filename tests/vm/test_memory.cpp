@@ -210,6 +210,13 @@ void reallocForeign() {
   static char foreign[256] = {};
   cv_xrealloc(foreign + 128, 4);
 }
+#if !defined(__SANITIZE_ADDRESS__)
+void freeTwice() {
+  void* block = cv_xgrab(1000);  // large: the second free still finds the poisoned header
+  cv_xfree(block);
+  cv_xfree(block);
+}
+#endif
 void grabTooMuch() { cv_xgrab(size_t{1} << 40); }
 void reallocTooMuch() { cv_xrealloc(cv_xgrab(1), size_t{1} << 40); }
 
