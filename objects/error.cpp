@@ -25,6 +25,7 @@ CvErrorHandler* s_handler = nullptr;   // native handler chain
 int s_launches = 0;                    // launches in progress
 int32_t s_launchFrame = -1;            // raiser's frame of the innermost launch
 bool s_creating = false;               // ERRORNEW is running for cv_errorCreate
+bool s_filling = false;                // a message is being sent to an error object
 
 using ItemList = std::vector<const CvItem*, CvXAllocator<const CvItem*>>;
 
@@ -48,14 +49,18 @@ class ReturnKeeper {
 bool isObject(const CvItem* error) { return error && CV_IS_ARRAY(error); }
 
 // Sends a message with at most one argument to the error; the result is left in the
-// return item.
+// return item. An error raised during the send (an error class lacking the message)
+// gets no error object of its own: building one would send the same message again.
 void send(CvItem* error, const char* message, const CvItem* argument) {
   CvDynSymbol* dynsym = cv_dynsymGet(message);
   cv_itemClear(cv_stackReturn());
   cv_stackPushSymbol(dynsym->symbol);
   cv_stackPushItem(error);
   if (argument) cv_stackPushItem(argument);
+  const bool outer = s_filling;
+  s_filling = true;
   cv_vmSend(argument ? 1 : 0);
+  s_filling = outer;
 }
 
 // Getter results kept until the same field is read again.
@@ -305,6 +310,8 @@ CvItem* cv_errorRaiseSubst(CvItem* error) { return cv_errorLaunchSubst(error); }
 
 CvItem* cv_errorBuild(uint16_t severity, const char* subsystem, uint16_t genCode, uint16_t subCode,
                       const char* description, const char* operation, uint16_t osCode, uint16_t flags) {
+  // An error raised while the layer talks to an error object gets no object (see send).
+  if (s_filling) return cv_itemNew(nullptr);
   CvItem* error = cv_errorCreate();
   if (!isObject(error)) return error;
   if (!description) description = cv_langErrorDesc(genCode);
@@ -511,6 +518,7 @@ void cv_errorInit() {
   s_launchFrame = -1;
   s_handler = nullptr;
   s_creating = false;
+  s_filling = false;
 }
 
 void cv_errorRelease() {
