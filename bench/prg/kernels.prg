@@ -1,14 +1,6 @@
 // Benchmark kernels: each prints its name, its result and its time in seconds.
 // Run with: cvrun kernels.prg [name]   (no name: every kernel)
-
-CLASS TCounter
-   DATA n INIT 0
-   METHOD Inc( x )
-ENDCLASS
-
-METHOD Inc( x ) CLASS TCounter
-   ::n := ::n + x
-RETURN Self
+// Main comes first: the first function of the program is its start procedure.
 
 FUNCTION Main( cOnly )
    IF cOnly == NIL .OR. cOnly == "fib"
@@ -109,3 +101,12 @@ STATIC FUNCTION Macros()
       s := s + &( c )
    NEXT
 RETURN s
+
+CLASS TCounter
+   DATA n INIT 0
+   METHOD Inc( x )
+ENDCLASS
+
+METHOD Inc( x ) CLASS TCounter
+   ::n := ::n + x
+RETURN Self
