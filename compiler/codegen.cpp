@@ -446,10 +446,12 @@ void FunctionGen::block(Node* n) {
   int savedLine = lastLine_;
   for (size_t i = 0; i < n->list.size(); ++i) {
     Node* e = n->list[i];
-    if (i + 1 < n->list.size()) {
-      discard(e);
-    } else if (e->kind == NK::Macro) {
+    bool last = i + 1 == n->list.size();
+    if (e->kind == NK::Macro) {  // a macro directly in the body: the parenthesised form
       macroPush(e, Use::Pare, -1);
+      if (!last) c().op(OP_POP);
+    } else if (!last) {
+      discard(e);
     } else {
       push(e);
     }
