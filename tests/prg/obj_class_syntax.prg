@@ -4,7 +4,7 @@
 // class does not have.
 
 PROCEDURE Main()
-   LOCAL o := TCounter():New(), o2, oBig
+   LOCAL o := TCounter():New(), o2, oBig, oProxy
 
    Show( "class", o:ClassName )
    Show( "nValue", o:nValue )
@@ -43,6 +43,11 @@ PROCEDURE Main()
    Show( "PROCNAME in own method", o:Where() )
    Show( "derived from TCounter", oBig:IsDerivedFrom( "TCounter" ) )
    Show( "TCounter from derived", o:IsKindOf( oBig ) )
+
+   oProxy := TProxy():New()
+   Show( "own error handler", oProxy:Anything( 1 ) )
+   Show( "own error handler, setter", oProxy:Thing := 2 )
+   Show( "data still answered", oProxy:cLast )
 
    Try( "missing message", {|| o:Bar() } )
    Try( "missing setter", {|| o:Bar := 1 } )
@@ -91,5 +96,15 @@ METHOD Step( n ) CLASS TBigCounter
       ::lDone := .T.
    ENDIF
 RETURN Self
+
+
+CLASS TProxy
+   DATA cLast INIT "none"
+   ERROR HANDLER Proxy_OnError
+ENDCLASS
+
+// Answers every message the class lacks with the message's name.
+METHOD Proxy_OnError( xValue ) CLASS TProxy
+RETURN "handled " + __GetMessage() + IIF( xValue == NIL, "", " " + LTrim( Str( xValue ) ) )
 
 #include "obj_show.ch"
