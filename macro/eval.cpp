@@ -24,6 +24,19 @@ namespace {
 
 uint32_t s_features = CV_MACRO_FEAT_SHORTCUT;
 
+// Macros evaluated inside macros. A text that evaluates itself ("&x" held in x) would
+// otherwise recurse until the native stack is exhausted; past the limit the macro fails
+// like one that does not compile.
+constexpr int kMaxNesting = 500;
+int s_nesting = 0;
+struct Nesting {
+  Nesting() { ++s_nesting; }
+  ~Nesting() { --s_nesting; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+  static bool tooDeep() { return s_nesting > kMaxNesting; }
+};
+
 // The handler installed while macro code runs. An error goes where it would have gone
 // without it: to the handler that was installed before (TYPE() evaluating a macro keeps
 // its own handling), else to the error block. A quit decided there unwinds through the
@@ -108,9 +121,10 @@ uint32_t evalText(uint32_t mode, uint32_t features, bool listOpcode) {
       return 1;
     }
   }
+  Nesting nesting;
   CvMacro macro;
   cv_macroContextInit(&macro, text->item.asString.value, text->item.asString.length, mode, features);
-  bool ok = compile(&macro);
+  bool ok = !Nesting::tooDeep() && compile(&macro);
   if (ok && listOpcode && listsFull()) ok = false;
   cv_stackPop();  // the text
   uint32_t values = 1;
@@ -154,6 +168,7 @@ uint32_t evalAliased(bool push, uint32_t features) {
     }
   }
   const uint32_t modeBase = push ? CV_MACRO_PUSH : CV_MACRO_POP;
+  Nesting nesting;
   CvMacro macro;
   bool ok;
   int consumed;  // items popped before the code runs
@@ -174,7 +189,7 @@ uint32_t evalAliased(bool push, uint32_t features) {
                         features);
     consumed = 1;
   }
-  ok = compile(&macro);
+  ok = !Nesting::tooDeep() && compile(&macro);
   if (joined) cv_xfree(joined);
   for (int i = 0; i < consumed; ++i) cv_stackPop();
   uint32_t values = 1;

@@ -258,6 +258,17 @@ TEST_F(MacroEval, SyntaxErrorsRaise7Slash1449) {
   EXPECT_EQ(r.nl(), 42);
 }
 
+TEST_F(MacroEval, SelfEvaluatingTextFails) {
+  publicVar("CREC", Item::text("&cRec"));
+  s_substitute = new Item(Item::text("'stopped'"));
+  Item r = run("&cRec");
+  EXPECT_EQ(r.c(), "'stopped'");  // the failed innermost level has the substitute as its value
+  ASSERT_FALSE(s_raised.empty());
+  EXPECT_EQ(s_raised.back().genCode, 7);
+  EXPECT_EQ(s_raised.back().subCode, 1449);
+  EXPECT_EQ(cv_vmRequestQuery(), 0);
+}
+
 TEST_F(MacroEval, ListExpansion) {
   Item r = cvtest::call("ARGS", {Item::text("1,2,3")});
   ASSERT_EQ(r.len(), 3u);

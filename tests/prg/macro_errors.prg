@@ -3,7 +3,7 @@
 // compiled code runs are ordinary run-time errors; TYPE() raises nothing for a bad
 // expression, and its table of results.
 
-MEMVAR cStr, nNum, dDay, aArr, bBlk, lLog, cBad, cRun, cNum
+MEMVAR cStr, nNum, dDay, aArr, bBlk, lLog, cBad, cRun, cNum, cRec
 
 PROCEDURE Main()
    LOCAL aTexts, i, bOld, x, cAmp := Chr( 38 )  // built at run time: a literal "&name" is substituted
@@ -28,6 +28,9 @@ PROCEDURE Main()
    ErrorBlock( {| e | Report( e ), 99 } )
    Show( "&( 5 ) with a number", &( x ) )
    ErrorBlock( {| e | Report( e ), "substitute" } )
+   // A text that evaluates itself fails once its nesting gets too deep.
+   PRIVATE cRec := cAmp + "cRec"
+   Show( "self-evaluating text", &cRec )
    // Errors of the code itself are the operations' own errors.
    Show( "1 + 'a'", &( "1 + 'a'" ) )
    ErrorBlock( bOld )
