@@ -584,6 +584,5 @@ void cv_clsFreeAll() {
   cv_clsCurrent = nullptr;
   // Handles name other symbols once the dynamic table is released.
   decltype(s_hashes)().swap(s_hashes);
-  void cv_clsForgetSymbols();
   cv_clsForgetSymbols();
 }

@@ -100,7 +100,11 @@ void cv_mthInline();
 void cv_mthVirtual();
 void cv_mthSuper();
 
-// Built-in messages every value answers.
+// Drops the built-in messages' dynamic symbols kept by the lookup (the dynamic table is
+// released after the class table).
+void cv_clsForgetSymbols();
+
+// Built-in messages every object answers.
 void cv_mthClassName();
 void cv_mthClassH();
 void cv_mthClassSel();

@@ -7,7 +7,7 @@
 
 #include "objects/classes.h"
 #include "objects/classtable.h"
-#include "objects/clsfuncs.h"
+#include "objects/natives.h"
 #include "objects/error.h"
 #include "vm/array.h"
 #include "vm/extend.h"

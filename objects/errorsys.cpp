@@ -7,7 +7,7 @@
 #include <string>
 
 #include "objects/classes.h"
-#include "objects/clsfuncs.h"
+#include "objects/natives.h"
 #include "objects/error.h"
 #include "vm/extend.h"
 #include "vm/fatal.h"

@@ -4,7 +4,7 @@
 #include "objects/objects.h"
 
 #include "objects/classes.h"
-#include "objects/clsfuncs.h"
+#include "objects/natives.h"
 #include "objects/error.h"
 #include "objects/modules.h"
 #include "vm/hooks.h"

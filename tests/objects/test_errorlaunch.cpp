@@ -14,7 +14,7 @@
 #include "objects/classes.h"
 #include "objects/classtable.h"
 #include "objects/error.h"
-#include "objects/clsfuncs.h"
+#include "objects/natives.h"
 #include "tests/support/assembler.h"
 #include "tests/support/machine.h"
 #include "vm/array.h"

@@ -1,4 +1,5 @@
-// The native run-time-level functions of the class layer, for its symbol table.
+// The objects layer's native run-time-level functions (class primitives, object
+// functions, error block and raisers, console error handler), for its symbol table.
 #pragma once
 
 #include "vm/extend.h"
