@@ -184,6 +184,21 @@ class Parser {
   Node* macroNode(const Token& t);
   void indexSuffix(Node*& n);
 
+  // Nesting limits keep the recursive parser and generator inside the native stack.
+  static constexpr int kMaxExprDepth = 500;
+  static constexpr int kMaxStmtDepth = 200;
+  struct DepthGuard {
+    int& depth;
+    DepthGuard(Parser& p, int& d, int limit, const char* text) : depth(d) {
+      if (++depth > limit) {
+        --depth;
+        p.fail(text);
+      }
+    }
+    ~DepthGuard() { --depth; }
+  };
+  int exprDepth_ = 0;
+  int stmtDepth_ = 0;
   const TokenList& toks_;
   size_t pos_ = 0;
   Module& mod_;
@@ -226,6 +241,7 @@ Node* Parser::binary(int minPrio) {
 
 Node* Parser::unary() {
   const Token& t = peek();
+  DepthGuard guard(*this, exprDepth_, kMaxExprDepth, "Expression too complex");
   if (t.kind == Tok::Not) {
     next();
     Node* n = node(NK::Not, t);
@@ -767,6 +783,7 @@ void Parser::declaration(Function* f, const Token& k, int which) {
 Stmt* Parser::statement(Function* f, bool& stop) {
   const Token& t = peek();
   stop = false;
+  DepthGuard guard(*this, stmtDepth_, kMaxStmtDepth, "Statements nested too deeply");
   // declarations
   if (t.kind == Tok::Name && peek(1).kind == Tok::Name) {
     if (kw(t, "LOCAL")) {
