@@ -8,6 +8,7 @@
 #include "vm/operators.h"
 #include "vm/set.h"
 #include "vm/stack.h"
+#include "vm/strat.h"
 
 int cv_itemStrCmp(const CvItem* left, const CvItem* right, bool forceExact) {
   const auto* l = reinterpret_cast<const unsigned char*>(left->item.asString.value);
@@ -166,9 +167,8 @@ void cv_opInstring() {
   CvItem* left = cv_stackFromTop(-2);
   CvItem* right = cv_stackFromTop(-1);
   if (CV_IS_STRING(left) && CV_IS_STRING(right)) {
-    const std::string_view needle(left->item.asString.value, left->item.asString.length);
-    const std::string_view haystack(right->item.asString.value, right->item.asString.length);
-    cv_opPushLogical(2, !needle.empty() && haystack.find(needle) != std::string_view::npos);
+    cv_opPushLogical(2, cv_strAt(left->item.asString.value, left->item.asString.length, right->item.asString.value,
+                                 right->item.asString.length) != 0);
   } else if (cv_opObjectAnswers(left, "__OpInstring")) {
     cv_opSendBinary("__OPINSTRING");
   } else {
