@@ -2,7 +2,6 @@
 // comparison under the EXACT setting.
 
 #include <cstring>
-#include <string_view>
 
 #include "vm/array.h"
 #include "vm/operators.h"
