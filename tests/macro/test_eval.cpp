@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "macro/macro.h"
@@ -326,6 +327,25 @@ TEST_F(MacroEval, TextSubstitution) {
   EXPECT_EQ(run("&cVarName").nl(), 5);
   publicVar("CPART", Item::text("NU"));
   EXPECT_EQ(run("N&cPart.M").nl(), 5);
+  // The substitution itself: one dot goes with the name, other texts stay.
+  struct SubstCase {
+    const char* in;
+    const char* out;
+  };
+  const SubstCase table[] = {
+      {"&cName..", "World."},      {"&cName.x", "Worldx"},   {"&cNamex", "&cNamex"},
+      {"&_ &1 & &", "&_ &1 & &"}, {"a&cName", "aWorld"},    {"&nNum.", "&nNum."},
+      {"&&cName", "&World"},       {"&cname", "World"},      {"", ""},
+  };
+  for (const SubstCase& c : table) {
+    std::string in = c.in;
+    uint32_t n = static_cast<uint32_t>(in.size());
+    char* r = cv_macroTextSubst(in.data(), &n);
+    EXPECT_EQ(std::string(r, n), c.out) << c.in;
+    if (r != in.data()) cv_xfree(r);
+  }
+  for (const char* name : {"a", "_a", "A_1", "__"}) EXPECT_TRUE(cv_macroIsValidName(name, static_cast<uint32_t>(std::strlen(name)))) << name;
+  for (const char* name : {"", "_", "1a", "a b", "a-b", "&a"}) EXPECT_FALSE(cv_macroIsValidName(name, static_cast<uint32_t>(std::strlen(name)))) << name;
   // A value that refers to itself ends.
   publicVar("CSELF", Item::text("<&cSelf>"));
   char text[] = "&cSelf";
