@@ -863,13 +863,25 @@ void FunctionGen::statement(Stmt* s) {
       line(s->line);
       pushSym(m_.symbol(s->isPublic ? "__MVPUBLIC" : "__MVPRIVATE"));
       c().op(OP_PUSHNIL);
-      for (auto& v : s->vars) string(v.first, nullptr);
+      // A name written &cVar is the value of cVar: it is pushed, and assigned through
+      // the macro operator.
+      auto macroName = [&](const std::string& name) {
+        Node* m = m_.mod_.node(NK::Macro, s->file, s->line);
+        m->macroKind = MacroKind::Var;
+        m->str = name.substr(1);
+        return m;
+      };
+      for (auto& v : s->vars) {
+        if (v.first[0] == '&') macroOperand(macroName(v.first));
+        else string(v.first, nullptr);
+      }
       c().op(OP_DOSHORT);
       c().u8(static_cast<uint8_t>(s->vars.size()));
       for (auto& v : s->vars) {
         if (!v.second) continue;
         push(reduce(v.second));
-        symOp(OP_POPMEMVAR, 0, m_.memvarSymbol(v.first));
+        if (v.first[0] == '&') pop(macroName(v.first));
+        else symOp(OP_POPMEMVAR, 0, m_.memvarSymbol(v.first));
       }
       return;
     }

@@ -801,11 +801,6 @@ Stmt* Parser::statement(Function* f, bool& stop) {
       declaration(f, t, 2);
       return nullptr;
     }
-    if (kw(t, "FIELD") && !isFieldKeyword(t.upper + "") ) {
-      next();
-      declaration(f, t, 3);
-      return nullptr;
-    }
     if (t.upper == "FIELD" || t.upper == "FIEL") {
       next();
       declaration(f, t, 3);
@@ -824,14 +819,19 @@ Stmt* Parser::statement(Function* f, bool& stop) {
       endStatement();
       return nullptr;
     }
-    if (kw(t, "PRIVATE") || kw(t, "PUBLIC")) {
+  }
+  if (t.kind == Tok::Name && (kw(t, "PRIVATE") || kw(t, "PUBLIC")) &&
+      (peek(1).kind == Tok::Name || peek(1).kind == Tok::MacroVar)) {
+    {
       next();
       executable_ = true;
       Stmt* s = mod_.stmt(SK::Memvar, t.file, t.line);
       s->isPublic = kw(t, "PUBLIC");
       for (;;) {
         const Token& nt = peek();
-        std::string nm = name("variable name");
+        std::string nm;
+        if (at(Tok::MacroVar)) nm = "&" + next().upper;  // "&" marks a name held by a variable
+        else nm = name("variable name");
         Node* init = nullptr;
         if (at(Tok::LBracket)) {
           const Token& lb = next();
@@ -848,7 +848,7 @@ Stmt* Parser::statement(Function* f, bool& stop) {
           init = expr();
         }
         (void)nt;
-        f->memvars.insert(nm);
+        if (nm[0] != '&') f->memvars.insert(nm);
         s->vars.emplace_back(nm, init);
         if (accept(Tok::Comma)) continue;
         break;

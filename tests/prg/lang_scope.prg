@@ -1,6 +1,7 @@
 // Declarations and their scoping: locals, parameters, function and file-wide statics
 // (initialised once per module), static functions, PRIVATE, PUBLIC, PARAMETERS,
-// MEMVAR, undeclared names, and DO ... WITH passing plain variables by reference.
+// MEMVAR, PRIVATE &name, undeclared names, and DO ... WITH passing plain variables by
+// reference.
 
 STATIC s_nCalls := 100
 MEMVAR gCount
@@ -33,6 +34,13 @@ PROCEDURE Main()
    undecl := "made here"
    ? "undeclared", undecl
    ? "static function", Hidden()
+   Dynamic( "cDyn" )
+RETURN
+
+// PRIVATE &name declares the variable whose name the variable holds.
+PROCEDURE Dynamic( cName )
+   PRIVATE &cName := "named at run time"
+   ? "PRIVATE &name", M->cDyn
 RETURN
 
 // A function static keeps its value between calls; its initialiser runs once.
