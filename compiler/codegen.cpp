@@ -818,6 +818,28 @@ void FunctionGen::discard(Node* n) {
       return;
     case NK::PostInc: case NK::PostDec: case NK::PreInc: case NK::PreDec: incdec(n, false); return;
     case NK::Send: push(n); c().op(OP_POP); return;
+    case NK::Empty: return;  // an omitted expression evaluates nothing
+    case NK::IIf: {  // each branch is discarded where it runs
+      int lf = c().newLabel(), le = c().newLabel();
+      push(n->list[0]);
+      c().jump(JumpKind::IfFalse, lf);
+      discard(n->list[1]);
+      c().jump(JumpKind::Always, le);
+      c().place(lf);
+      discard(n->list[2]);
+      c().place(le);
+      return;
+    }
+    case NK::List:  // every element is discarded
+      for (Node* e : n->list) {
+        if (e->kind == NK::Macro) {
+          macroPush(e, Use::Pare, -1);
+          c().op(OP_POP);
+        } else {
+          discard(e);
+        }
+      }
+      return;
     case NK::Not: case NK::Neg: discard(n->a); return;
     case NK::Or: case NK::And: case NK::Eq: case NK::ExactEq: case NK::Lt: case NK::Gt: case NK::Le: case NK::Ge:
     case NK::Ne: case NK::In: case NK::Plus: case NK::Minus: case NK::Mult: case NK::Div: case NK::Mod: case NK::Pow:
