@@ -1079,7 +1079,7 @@ Stmt* Parser::statement(Function* f, bool& stop) {
       endStatement();
       return mod_.stmt(u == "EXIT" ? SK::Exit : SK::Loop, t.file, t.line);
     }
-    if (kw(t, "BREAK") && (atEos() || peek(1).kind != Tok::LParen || true)) {
+    if (kw(t, "BREAK")) {
       next();
       std::vector<Node*> args;
       if (!atEos()) args.push_back(expr());
@@ -1161,7 +1161,9 @@ Stmt* Parser::statement(Function* f, bool& stop) {
     // Closing words without their opening statement.
     static const char* kClosers[] = {"ENDIF", "ENDDO", "ENDCASE", "NEXT", "ELSEIF", "ELSE", "OTHERWISE", "RECOVER", "ENDCLASS"};
     for (const char* c : kClosers) {
-      if (kw(t, c) && (atEos() || true) && (peek(1).kind == Tok::Eol || peek(1).kind == Tok::Semicolon || peek(1).kind == Tok::End || std::strcmp(c, "NEXT") == 0)) {
+      Tok k = peek(1).kind;
+      bool alone = k == Tok::Eol || k == Tok::Semicolon || k == Tok::End;
+      if (kw(t, c) && (alone || std::strcmp(c, "NEXT") == 0)) {
         next();
         skipStatement();
         failAt(t, std::string(c) + " does not match any open statement");
