@@ -1,7 +1,9 @@
 // cvc: compiles a source module (.prg) to a C++ file holding its symbol table, pcode,
 // native entries and registration routine.
 //
-//   cvc [-w] [-I dir]... [-D NAME[=value]]... [--library] FILE.prg [-o OUT.cpp]
+//   cvc [-w] [-I dir]... [-D NAME[=value]]... [--library] [--list] FILE.prg [-o OUT.cpp]
+//
+// --list also prints the symbol table and the pcode of every function.
 
 #include <cstdio>
 #include <cstring>
@@ -10,11 +12,12 @@
 
 #include "compiler/compile.h"
 #include "compiler/cppwriter.h"
+#include "compiler/listing.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: cvc [-w] [-I dir] [-D NAME[=value]] [--library] FILE.prg [-o OUT.cpp]\n");
+  std::fprintf(stderr, "usage: cvc [-w] [-I dir] [-D NAME[=value]] [--library] [--list] FILE.prg [-o OUT.cpp]\n");
   return 2;
 }
 
@@ -24,7 +27,7 @@ int main(int argc, char** argv) {
   cvc::CompileOptions options;
   cvc::Diagnostics diag;
   std::string input, output;
-  bool library = false;
+  bool library = false, list = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-o" && i + 1 < argc) {
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
       diag.warnings = true;
     } else if (a == "--library") {
       library = true;
+    } else if (a == "--list") {
+      list = true;
     } else if (a == "-I" && i + 1 < argc) {
       options.includePaths.push_back(argv[++i]);
     } else if (a.rfind("-I", 0) == 0 && a.size() > 2) {
@@ -59,6 +64,7 @@ int main(int argc, char** argv) {
   bool ok = cvc::cv_compile(input, nullptr, options, mod, diag);
   for (const std::string& m : diag.messages) std::fprintf(stderr, "%s\n", m.c_str());
   if (!ok) return 1;
+  if (list) std::fputs(cvc::cv_listModule(mod).c_str(), stdout);
   std::string text = cvc::cv_writeCpp(mod, input, library);
   std::ofstream out(output, std::ios::binary);
   if (!out || !(out << text)) {
