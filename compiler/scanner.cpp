@@ -228,9 +228,12 @@ void Scanner::scanLine(std::string_view s, int line, TokenList& out, bool statem
       }
       Token t;
       t.text = std::string(s.substr(b, p - b));
+      bool commandWord = false;
       if (!macro) {
         t.kind = Tok::Name;
         t.upper = cv_upper(t.text);
+        // After a command word that takes an expression, "[" opens a string.
+        commandWord = first && (t.upper == "RETURN" || t.upper == "BREAK");
       } else if (startsWithAmp && !chained) {
         t.kind = Tok::MacroVar;
         t.upper = cv_upper(s.substr(b + 1, firstEnd - b - 1));
@@ -239,7 +242,7 @@ void Scanner::scanLine(std::string_view s, int line, TokenList& out, bool statem
         t.kind = Tok::MacroText;
         t.upper = cv_upper(t.text);
       }
-      push(std::move(t), true);
+      push(std::move(t), !commandWord);
       continue;
     }
     if (c == '&') {

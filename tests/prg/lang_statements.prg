@@ -1,6 +1,7 @@
 // Every statement form: IF / ELSEIF / ELSE, DO WHILE and WHILE with EXIT and LOOP,
 // FOR with positive, negative and fractional steps, DO CASE with OTHERWISE, the
-// assignment forms, ";" separators and continued lines, ? and ??.
+// assignment forms, ";" separators and continued lines, ? and ??, the three string
+// delimiters.
 
 PROCEDURE Main()
    LOCAL i, n, s, a := 0
@@ -114,5 +115,9 @@ PROCEDURE Main()
       * 3
    ? "a continued line may start with *", a
    ?? " and", "more"
+   ? "strings:", 'single', [bracketed], Bracketed(), "0x1F is", 0x1F
    ?
 RETURN
+
+FUNCTION Bracketed()
+RETURN [after RETURN]
