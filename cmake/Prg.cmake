@@ -9,7 +9,8 @@
 # added to the target's sources. The generated file defines the registration routine
 # `void cv_module_<NAME>()`, NAME being the file's base name in upper case (classes.prg
 # gives cv_module_CLASSES); call it from your subsystem's registration function. Header
-# includes (#include "x.ch") are searched in the .prg's folder, then in INCLUDES.
+# includes (#include "x.ch") are searched in the .prg's folder, then in INCLUDES (folders
+# relative to the calling CMakeLists.txt).
 # LIBRARY emits the module-library form (entries and registration through the host's
 # two exports, registration from the shared object's constructor).
 include_guard(GLOBAL)
@@ -21,7 +22,8 @@ function(cv_prg_module target)
     list(APPEND flags --library)
   endif()
   foreach(dir ${ARG_INCLUDES})
-    list(APPEND flags -I ${dir})
+    get_filename_component(absdir ${dir} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND flags -I ${absdir})
   endforeach()
   foreach(prg ${ARG_UNPARSED_ARGUMENTS})
     get_filename_component(abs ${prg} ABSOLUTE)
