@@ -11,7 +11,6 @@
 #include "macro/macro.h"
 #include "macro/parser.h"
 #include "macro/tree.h"
-#include "objects/error.h"
 #include "vm/hooks.h"
 #include "vm/memory.h"
 #include "vm/pcode.h"

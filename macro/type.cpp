@@ -5,7 +5,6 @@
 #include "macro/macro.h"
 #include "macro/parser.h"
 #include "macro/tree.h"
-#include "objects/error.h"
 #include "vm/extend.h"
 #include "vm/hooks.h"
 #include "vm/stack.h"

@@ -17,19 +17,7 @@ enum : uint16_t {
 
 constexpr int CV_ERROR_MAXLAUNCH = 8;  // nested launches; the ninth is fatal 9003
 
-// A native layer's handler record. While installed, launches call the callback with the
-// record (error and errorBlock filled in) instead of evaluating the error block; the
-// callback's result is taken as the block's value would be (a new item or none; the
-// launcher releases it).
-struct CvErrorHandler;
-using CvErrorCallback = CvItem* (*)(CvErrorHandler* handler);
-struct CvErrorHandler {
-  CvErrorCallback callback;
-  CvItem* error;          // the error being launched, none otherwise
-  void* cargo;            // the installer's own pointer
-  CvErrorHandler* prev;   // handler that was current before this one
-  CvItem* errorBlock;     // the error block at launch time
-};
+// The native handler record, CvErrorHandler, is declared in vm/vmerror.h.
 
 // Creation: a new item holding ERRORNEW()'s result (NIL when ERRORNEW is missing or
 // is being built).

@@ -49,6 +49,21 @@ enum : uint16_t {
   CV_EG_LOCK = 41,
 };
 
+// A native layer's handler record. While installed, launches call the callback with the
+// record (error and errorBlock filled in) instead of evaluating the error block; the
+// callback's result is taken as the block's value would be (a new item or none; the
+// launcher releases it). The error layer keeps the chain (cv_hooks.errorSetHandler);
+// the macro layer installs one around the code it runs.
+struct CvErrorHandler;
+using CvErrorCallback = CvItem* (*)(CvErrorHandler* handler);
+struct CvErrorHandler {
+  CvErrorCallback callback;
+  CvItem* error;          // the error being launched, none otherwise
+  void* cargo;            // the installer's own pointer
+  CvErrorHandler* prev;   // handler that was current before this one
+  CvItem* errorBlock;     // the error block at launch time
+};
+
 struct CvErrorRequest {
   const char* subsystem;    // none means "BASE"
   uint16_t genCode;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "macro/macro.h"
-#include "objects/error.h"
 #include "tests/support/assembler.h"
 #include "tests/support/machine.h"
 #include "vm/array.h"
@@ -20,6 +19,7 @@
 #include "vm/stack.h"
 #include "vm/symbol.h"
 #include "vm/vm.h"
+#include "vm/vmerror.h"
 
 namespace {
 
