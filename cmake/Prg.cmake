@@ -29,11 +29,20 @@ function(cv_prg_module target)
     get_filename_component(abs ${prg} ABSOLUTE)
     get_filename_component(base ${prg} NAME_WE)
     set(out ${CMAKE_CURRENT_BINARY_DIR}/prg/${base}.cpp)
+    set(depargs "")
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+      # cvc names the included files it read, so a changed header recompiles the module
+      set(depargs DEPFILE ${out}.d)
+      set(depflags --depfile ${out}.d)
+    else()
+      set(depflags "")
+    endif()
     add_custom_command(
       OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/prg
-      COMMAND $<TARGET_FILE:cvc> ${flags} ${abs} -o ${out}
+      COMMAND $<TARGET_FILE:cvc> ${flags} ${depflags} ${abs} -o ${out}
       DEPENDS ${abs} cvc
+      ${depargs}
       COMMENT "cvc ${prg}"
       VERBATIM)
     target_sources(${target} PRIVATE ${out})

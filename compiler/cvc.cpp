@@ -3,7 +3,9 @@
 //
 //   cvc [-w] [-I dir]... [-D NAME[=value]]... [--library] [--list] FILE.prg [-o OUT.cpp]
 //
-// --list also prints the symbol table and the pcode of every function.
+// --list also prints the symbol table and the pcode of every function; --depfile FILE
+// writes the files the module was read from as a make rule for the output (the build's
+// dependency on included files).
 
 #include <cstdio>
 #include <cstring>
@@ -17,7 +19,7 @@
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: cvc [-w] [-I dir] [-D NAME[=value]] [--library] [--list] FILE.prg [-o OUT.cpp]\n");
+  std::fprintf(stderr, "usage: cvc [-w] [-I dir] [-D NAME[=value]] [--library] [--list] [--depfile FILE] FILE.prg [-o OUT.cpp]\n");
   return 2;
 }
 
@@ -26,7 +28,7 @@ int usage() {
 int main(int argc, char** argv) {
   cvc::CompileOptions options;
   cvc::Diagnostics diag;
-  std::string input, output;
+  std::string input, output, depfile;
   bool library = false, list = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
       library = true;
     } else if (a == "--list") {
       list = true;
+    } else if (a == "--depfile" && i + 1 < argc) {
+      depfile = argv[++i];
     } else if (a == "-I" && i + 1 < argc) {
       options.includePaths.push_back(argv[++i]);
     } else if (a.rfind("-I", 0) == 0 && a.size() > 2) {
@@ -70,6 +74,21 @@ int main(int argc, char** argv) {
   if (!out || !(out << text)) {
     std::fprintf(stderr, "cvc: cannot write %s\n", output.c_str());
     return 1;
+  }
+  if (!depfile.empty()) {
+    std::ofstream dep(depfile, std::ios::binary);
+    std::string rule = output + ":";
+    for (const std::string& f : diag.files) {
+      rule += " ";
+      for (char c : f) {
+        if (c == ' ') rule += '\\';
+        rule += c;
+      }
+    }
+    if (!(dep << rule << "\n")) {
+      std::fprintf(stderr, "cvc: cannot write %s\n", depfile.c_str());
+      return 1;
+    }
   }
   return 0;
 }
