@@ -90,21 +90,24 @@ void cv_vmMacroListEnd() {
   }
 }
 
-// array, index 1 .. index k on the stack: indexes the array with each in turn.
+// array, index 1 .. index k on the stack: indexes the array with each in turn. The
+// extra indexes wait in items of their own (collector roots) while the first is applied,
+// since an error handler may run in between.
 bool cv_vmMacroPushIndex(uint32_t values) {
   if (values <= 1) return false;
   const uint32_t extra = values - 1;
   cv_vm.pendingIndex = extra;
-  auto* saved = static_cast<CvItem*>(cv_xgrab(sizeof(CvItem) * extra));
+  auto* saved = static_cast<CvItem**>(cv_xgrab(sizeof(CvItem*) * extra));
   for (uint32_t i = 0; i < extra; ++i) {
-    saved[i].type = ITEM_NIL;
-    cv_itemMove(&saved[i], cv_stackFromTop(static_cast<int>(i) - static_cast<int>(extra)));
+    saved[i] = cv_itemNew(nullptr);
+    cv_itemMove(saved[i], cv_stackFromTop(static_cast<int>(i) - static_cast<int>(extra)));
   }
   for (uint32_t i = 0; i < extra; ++i) cv_stackDrop();
   cv_vmArrayPush();
   for (uint32_t i = 0; i < extra; ++i) {
-    cv_itemMove(cv_stackTop(), &saved[i]);
+    cv_itemMove(cv_stackTop(), saved[i]);
     cv_stackPush();
+    cv_itemRelease(saved[i]);
     cv_vmArrayPush();
   }
   cv_xfree(saved);
