@@ -56,7 +56,7 @@ void cv_itemClearSlow(CvItem* item) {
   item->type = ITEM_NIL;
 }
 
-void cv_itemCopy(CvItem* dest, const CvItem* source) {
+void cv_itemCopySlow(CvItem* dest, const CvItem* source) {
   if (dest == source) cv_errorFatal(CV_FATAL_COPYSELF, nullptr, "cv_itemCopy()", nullptr);
   if (dest->type != ITEM_NIL) cv_itemClear(dest);
   *dest = *source;
@@ -316,12 +316,6 @@ CvItem* cv_itemPutNLen(CvItem* item, double value, int width, int decimals) {
     return item;
   }
   return cv_itemPutNDLen(item, value, width, 0);
-}
-
-CvItem* cv_itemPutNLConst(CvItem* item, int32_t value) {
-  item = cv_itemPutNL(item, value);
-  item->item.asLong.length = value >= 1000000000 ? 11 : (value <= -1000000000 ? 20 : 10);
-  return item;
 }
 
 CvItem* cv_itemPutNDConst(CvItem* item, double value, uint8_t width, uint8_t decimals) {

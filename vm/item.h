@@ -90,7 +90,40 @@ inline void cv_itemClear(CvItem* item) {
   item->type = ITEM_NIL;
 }
 inline void cv_itemSetNil(CvItem* item) { item->type = ITEM_NIL; }
-void cv_itemCopy(CvItem* dest, const CvItem* source);
+// Copies the cell of an item that owns nothing. Numbers are copied field by field with
+// the widths their producers store them with: a wide load of a cell that was just
+// written field by field cannot be served from the store buffer and stalls.
+inline void cv_itemCopySimple(CvItem* dest, const CvItem* source) {
+  switch (source->type) {
+    case ITEM_INTEGER:
+    case ITEM_LONG:
+      dest->type = source->type;
+      dest->item.asInteger.length = source->item.asInteger.length;
+      dest->item.asInteger.value = source->item.asInteger.value;
+      return;
+    case ITEM_DOUBLE:
+      dest->type = ITEM_DOUBLE;
+      dest->item.asDouble.length = source->item.asDouble.length;
+      dest->item.asDouble.decimal = source->item.asDouble.decimal;
+      dest->item.asDouble.value = source->item.asDouble.value;
+      return;
+    case ITEM_LOGICAL:
+      dest->type = ITEM_LOGICAL;
+      dest->item.asLogical.value = source->item.asLogical.value;
+      return;
+    default:
+      *dest = *source;
+  }
+}
+// Out-of-line part of cv_itemCopy: owning kinds on either side, or a copy onto itself.
+void cv_itemCopySlow(CvItem* dest, const CvItem* source);
+inline void cv_itemCopy(CvItem* dest, const CvItem* source) {
+  if (__builtin_expect(CV_IS_COMPLEX(dest) || CV_IS_COMPLEX(source) || dest == source, 0)) {
+    cv_itemCopySlow(dest, source);
+  } else {
+    cv_itemCopySimple(dest, source);
+  }
+}
 // Moves the whole cell from source to dest (dest cleared first); source becomes NIL.
 void cv_itemMove(CvItem* dest, CvItem* source);
 void cv_itemSwap(CvItem* a, CvItem* b);
@@ -129,7 +162,13 @@ CvItem* cv_itemPutNLLen(CvItem* item, long value, int width);
 CvItem* cv_itemPutNDLen(CvItem* item, double value, int width, int decimals);
 CvItem* cv_itemPutNLen(CvItem* item, double value, int width, int decimals);
 // Number pushed by a pcode constant OP_PUSHLONG / OP_PUSHDOUBLE (width rules of constants).
-CvItem* cv_itemPutNLConst(CvItem* item, int32_t value);
+inline CvItem* cv_itemPutNLConst(CvItem* item, int32_t value) {
+  if (!item || CV_IS_COMPLEX(item)) item = cv_itemPutNL(item, value);
+  item->type = ITEM_LONG;
+  item->item.asLong.length = value >= 1000000000 ? 11 : (value <= -1000000000 ? 20 : 10);
+  item->item.asLong.value = value;
+  return item;
+}
 CvItem* cv_itemPutNDConst(CvItem* item, double value, uint8_t width, uint8_t decimals);
 double cv_itemGetND(const CvItem* item);
 int cv_itemGetNI(const CvItem* item);

@@ -26,6 +26,7 @@ void cv_stackInit() {
   cv_stack.allocated = kInitialSlots;
   cv_stack.top = cv_stack.items;
   cv_stack.base = cv_stack.items;
+  cv_stack.limit = cv_stack.items + kInitialSlots - 1;
   cv_stack.statics = 0;
   cv_stack.returnItem.type = ITEM_NIL;
 }
@@ -34,7 +35,7 @@ void cv_stackRelease() {
   if (!cv_stack.items) return;
   for (uint32_t i = 0; i < cv_stack.allocated; ++i) cv_xfree(cv_stack.items[i]);
   cv_xfree(cv_stack.items);
-  cv_stack.items = cv_stack.top = cv_stack.base = nullptr;
+  cv_stack.items = cv_stack.top = cv_stack.base = cv_stack.limit = nullptr;
   cv_stack.allocated = 0;
 }
 
@@ -50,6 +51,7 @@ void cv_stackGrow() {
     cv_stack.items[i]->type = ITEM_NIL;
   }
   cv_stack.allocated = newCount;
+  cv_stack.limit = cv_stack.items + newCount - 1;
   cv_stack.top = cv_stack.items + topIndex;
   cv_stack.base = cv_stack.items + baseIndex;
 }
@@ -58,11 +60,6 @@ void cv_stackUnderflow() { cv_errorFatal(CV_FATAL_UNDERFLOW, nullptr, nullptr, n
 
 void cv_stackTrimTo(int32_t index) {
   while (cv_stackTopIndex() > index) cv_stackPop();
-}
-
-void cv_stackPushItem(const CvItem* item) {
-  cv_itemCopy(*cv_stack.top, item);
-  cv_stackPush();
 }
 
 void cv_stackPushNil() {
@@ -80,28 +77,9 @@ void cv_stackPushSymbol(CvSymbol* symbol) {
   cv_stackPush();
 }
 
-CvItem* cv_frameEnter(CvFrameSave* save, uint16_t argCount) {
-  CvItem* symbol = cv_stack.top[-(static_cast<int>(argCount) + 2)];
-  if ((symbol->type & ITEM_MASK_KIND) != ITEM_SYMBOL) {
-    cv_stackDump();
-    cv_errorFatal(CV_FATAL_SYMBOLEXPECTED, nullptr, "cv_vmDo()", nullptr);
-  }
-  save->base = cv_stackBaseIndex();
-  save->statics = cv_stack.statics;
-  symbol->item.asSymbol.lineno = 0;
-  symbol->item.asSymbol.paramcnt = argCount;
-  cv_stack.base = cv_stack.items + symbol->item.asSymbol.stackbase;
-  symbol->item.asSymbol.stackbase = save->base;
-  return symbol;
-}
-
-void cv_frameLeave(const CvFrameSave* save) {
-  while (cv_stack.top > cv_stack.base) {
-    --cv_stack.top;
-    cv_itemClear(*cv_stack.top);
-  }
-  cv_stack.base = cv_stack.items + save->base;
-  cv_stack.statics = save->statics;
+void cv_frameNoSymbol() {
+  cv_stackDump();
+  cv_errorFatal(CV_FATAL_SYMBOLEXPECTED, nullptr, "cv_vmDo()", nullptr);
 }
 
 // ---------------------------------------------------------------- dump

@@ -16,6 +16,7 @@ struct CvStack {
   CvItem returnItem;
   CvItem** base;     // current frame's symbol slot
   int32_t statics;   // statics base of the running module
+  CvItem** limit;    // items + allocated - 1: a push from here grows the stack first
 };
 
 struct CvFrameSave {
@@ -33,9 +34,10 @@ void cv_stackGrow();  // out-of-line growth by 20 slots
 
 inline CvItem* cv_stackTop() { return *cv_stack.top; }
 inline void cv_stackPush() {
-  if (static_cast<uint32_t>(cv_stack.top - cv_stack.items) >= cv_stack.allocated - 1) cv_stackGrow();
-  ++cv_stack.top;
-  (*cv_stack.top)->type = ITEM_NIL;
+  if (__builtin_expect(cv_stack.top >= cv_stack.limit, 0)) cv_stackGrow();
+  CvItem** top = cv_stack.top + 1;
+  cv_stack.top = top;
+  (*top)->type = ITEM_NIL;
 }
 inline void cv_stackPop() {
   if (cv_stack.top == cv_stack.items) cv_stackUnderflow();
@@ -67,11 +69,49 @@ inline int32_t cv_stackBaseIndex() { return static_cast<int32_t>(cv_stack.base -
 inline CvItem* cv_stackReturn() { return &cv_stack.returnItem; }
 void cv_stackTrimTo(int32_t index);
 // Convenience pushes used all over the machine.
-void cv_stackPushItem(const CvItem* item);  // pushes a copy
+// Pushes a copy. The new slot is NIL, so only the source decides the slow path.
+inline void cv_stackPushItem(const CvItem* item) {
+  CvItem* top = *cv_stack.top;
+  if (__builtin_expect(CV_IS_COMPLEX(item) || top == item, 0)) {
+    cv_itemCopySlow(top, item);
+  } else {
+    cv_itemCopySimple(top, item);
+  }
+  cv_stackPush();
+}
 void cv_stackPushNil();
 void cv_stackPushSymbol(CvSymbol* symbol);  // records its own stack index
 
-CvItem* cv_frameEnter(CvFrameSave* save, uint16_t argCount);
-void cv_frameLeave(const CvFrameSave* save);
+[[noreturn]] void cv_frameNoSymbol();  // fatal: the call's symbol slot holds no symbol
+// Opens the frame of a call whose symbol, self and argCount arguments are on top: the
+// symbol item takes the caller's frame-base index and the call's argument count.
+inline CvItem* cv_frameEnter(CvFrameSave* save, uint16_t argCount) {
+  CvItem* symbol = cv_stack.top[-(static_cast<int>(argCount) + 2)];
+  if (__builtin_expect((symbol->type & ITEM_MASK_KIND) != ITEM_SYMBOL, 0)) cv_frameNoSymbol();
+  save->base = cv_stackBaseIndex();
+  save->statics = cv_stack.statics;
+  symbol->item.asSymbol.lineno = 0;
+  symbol->item.asSymbol.paramcnt = argCount;
+  cv_stack.base = cv_stack.items + symbol->item.asSymbol.stackbase;
+  symbol->item.asSymbol.stackbase = save->base;
+  return symbol;
+}
+// Clears the frame's slots, the symbol's included, and returns to the caller's frame.
+inline void cv_frameLeave(const CvFrameSave* save) {
+  CvItem** top = cv_stack.top;
+  CvItem** const base = cv_stack.base;
+  while (top > base) {
+    --top;
+    CvItem* item = *top;
+    if (CV_IS_COMPLEX(item)) {
+      cv_stack.top = top;  // a release may run code that pushes: keep the top exact
+      cv_itemClearSlow(item);
+    }
+    item->type = ITEM_NIL;
+  }
+  cv_stack.top = top;
+  cv_stack.base = cv_stack.items + save->base;
+  cv_stack.statics = save->statics;
+}
 
 void cv_stackDump();
