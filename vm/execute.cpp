@@ -486,8 +486,13 @@ dispatch:
       CvItem* top = cv_stackFromTop(-1);
       cv_itemMove(&cv_stack.returnItem, top);
       --cv_stack.top;
-      // The block's privates end with it, as a function's do.
-      if (symbols) cv_memvarSetPrivatesBase(privatesBase);
+      // The privates base goes back to what it was when the block started, so the
+      // function that evaluated the block releases its own privates when it ends.
+      // Privates the block made stay: they belong to that function, as before.
+      if (symbols) {
+        cv_memvarPrivatesBase();                  // nothing lies above the base now...
+        cv_memvarSetPrivatesBase(privatesBase);  // ...so this only restores it
+      }
       cv_vm.sequenceBase = entrySequenceBase;
       return;
     }

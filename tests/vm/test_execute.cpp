@@ -641,6 +641,31 @@ TEST_F(ExecuteTest, BlocksShareADetachedLocal) {
   EXPECT_EQ(cvtest::call("EVAL", {blocks.at(2)}).c(), "new");
 }
 
+// A block evaluated by a function with privates hands the privates base back: the
+// function's privates end with it. A private the block makes belongs to that function.
+TEST_F(ExecuteTest, BlockEvaluationKeepsTheFunctionsPrivates) {
+  addMachineNatives(m);
+  Assembler body;  // {|| y := 5, NIL}
+  body.op(OP_PUSHBYTE, {5}).op(OP_POPMEMVAR, {m.sym("Y")}).op(OP_PUSHNIL).op(OP_ENDBLOCK);
+  Assembler f;  // F(): p := 1; Eval(block); return y
+  f.op(OP_PUSHBYTE, {1})
+      .op(OP_POPMEMVAR, {m.sym("P")})
+      .op(OP_PUSHSYM, {m.sym("EVAL")})
+      .op(OP_PUSHNIL)
+      .blockShort(body)
+      .op(OP_DOSHORT, {1})
+      .op(OP_PUSHMEMVAR, {m.sym("Y")})
+      .op(OP_RETVALUE)
+      .op(OP_ENDPROC);
+  m.function("F", CV_FS_PUBLIC, f);
+  m.install();
+  EXPECT_EQ(cvtest::call("F").nl(), 5);
+  EXPECT_EQ(errors().count(), 0u);
+  EXPECT_EQ(cv_memvarPrivatesCount(), 0u);
+  EXPECT_EQ(cv_dynsymFind("P")->memvar, 0u);
+  EXPECT_EQ(cv_dynsymFind("Y")->memvar, 0u);
+}
+
 // ---------------------------------------------------------------- fatal ends
 
 TEST(ExecuteDeath, UnknownOpcodeIsFatal9014) {
