@@ -156,6 +156,44 @@ TEST_F(ExecuteTest, LocalReferencesReachTheCallersVariable) {
   EXPECT_EQ(run(t).nl(), 42);
 }
 
+// References hold stack indexes: a reference passed down through 150 frames (the stack
+// grows several times on the way) still reaches the top-level local.
+TEST_F(ExecuteTest, ReferencesSurviveStackGrowth) {
+  Assembler rec;  // REC(n, r): IF n == 0; r := "deep"; ELSE; REC(n - 1, @r); ENDIF
+  auto deeper = rec.label();
+  rec.op(OP_FRAME, {0, 2})
+      .op(OP_PUSHLOCALNEAR, {1})
+      .op(OP_ZERO)
+      .op(OP_EXACTLYEQUAL)
+      .op(OP_JUMPFALSENEAR, {deeper})
+      .op(OP_PUSHSTRSHORT, {"deep"})
+      .op(OP_POPLOCALNEAR, {2})
+      .op(OP_ENDPROC);
+  rec.bind(deeper)
+      .op(OP_PUSHSYM, {m.sym("REC")})
+      .op(OP_PUSHNIL)
+      .op(OP_PUSHLOCALNEAR, {1})
+      .op(OP_DEC)
+      .op(OP_PUSHLOCALREF, {2})
+      .op(OP_DOSHORT, {2})
+      .op(OP_ENDPROC);
+  m.function("REC", CV_FS_PUBLIC, rec);
+  Assembler t;
+  t.op(OP_FRAME, {1, 0})
+      .op(OP_PUSHSYM, {m.sym("REC")})
+      .op(OP_PUSHNIL)
+      .op(OP_PUSHBYTE, {150})
+      .op(OP_PUSHLOCALREF, {1})
+      .op(OP_DOSHORT, {2})
+      .op(OP_PUSHLOCALNEAR, {1})
+      .op(OP_RETVALUE)
+      .op(OP_ENDPROC);
+  const uint32_t slotsBefore = cv_stack.allocated;
+  EXPECT_EQ(run(t).c(), "deep");
+  EXPECT_GT(cv_stack.allocated, slotsBefore + 400);
+  EXPECT_EQ(cv_stackTopIndex(), 0);
+}
+
 // ---------------------------------------------------------------- statics
 
 TEST_F(ExecuteTest, StaticsAreSharedByTheFunctionsOfAModule) {
