@@ -7,7 +7,8 @@
 #include "vm/item.h"
 #include "vm/symbol.h"
 
-// Action request bits, tested after every instruction.
+// Action requests, tested after every instruction. The request holds one of these
+// values at a time (BREAK replaces a pending request, it does not add to it).
 enum : uint16_t {
   CV_REQ_QUIT = 1,
   CV_REQ_BREAK = 2,
@@ -52,7 +53,11 @@ void cv_vmSetProfiling(bool on);
 void cv_vmSetTraceCalls(bool on);
 
 // Pending macro argument expansions and open macro array-literal levels (at most 16 of
-// each); the macro layer refuses a list macro when either is full.
+// each); the macro layer refuses a list macro when either is full. For the list opcodes
+// (OP_MACROPUSHARG, OP_MACROPUSHLIST, OP_MACROPUSHINDEX) cv_hooks.macroOpcode leaves all
+// k values of the text on the stack and returns k; the machine then records the
+// expansion for the awaited call, adds k - 1 to the open literal, or applies the k - 1
+// extra indexes and skips the OP_ARRAYPUSH that follows.
 uint32_t cv_vmMacroArgLevel();
 uint32_t cv_vmMacroListLevel();
 
