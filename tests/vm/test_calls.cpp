@@ -466,6 +466,16 @@ TEST(CallsDeath, BreakWithoutASequenceEndsTheProgramNormally) {
       ::testing::ExitedWithCode(0), "exit procedure ran");
 }
 
+// Without an error layer there is no error block to hand an error to.
+TEST(CallsDeath, ErrorWithoutAnErrorLayerIsFatal9002) {
+  EXPECT_EXIT(
+      {
+        cvtest::machineStart();
+        cvtest::call("NOSUCHFUNC");
+      },
+      ::testing::ExitedWithCode(1), "Unrecoverable error 9002: No ERRORBLOCK\\(\\) for error");
+}
+
 // ---------------------------------------------------------------- trace and cancel
 
 TEST_F(CallsTest, CallTraceAndCancelReport) {
