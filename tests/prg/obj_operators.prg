@@ -1,7 +1,9 @@
 // Operator messages: an object answering "+", "**" (the power message, as "^"), "==",
 // "<" and ".NOT."; a number on the left does not ask the object and raises 1/1081.
+// Every other operator with a message reaches it under its own name, with the right
+// operand as the one argument (none for ++ and --); unary minus has no message.
 
-STATIC s_oMoney
+STATIC s_oMoney, s_oLabels
 
 PROCEDURE Main()
    LOCAL o := TMoney( 3 ), e
@@ -25,7 +27,57 @@ PROCEDURE Main()
    e := Catch( {|| o - 1 } )
    Show( "o - 1 without __OpMinus", ErrText( e ) )
 
+   Messages()
+
 RETURN
+
+// Each case: the operator and a block applying it to an object that answers every
+// operator message with the message's name and its argument.
+STATIC PROCEDURE Messages()
+   LOCAL o := TLabels(), x, aCases, n, e
+
+   aCases := { ;
+      { "-", {|| o - 1 } }, ;
+      { "*", {|| o * 2 } }, ;
+      { "/", {|| o / 3 } }, ;
+      { "%", {|| o % 4 } }, ;
+      { "=", {|| o = 5 } }, ;
+      { "<>", {|| o <> 6 } }, ;
+      { "!=", {|| o != 7 } }, ;
+      { "<=", {|| o <= 8 } }, ;
+      { ">", {|| o > 9 } }, ;
+      { ">=", {|| o >= 10 } }, ;
+      { "$", {|| o $ "text" } }, ;
+      { "++", {|| x := o, x++, x } }, ;
+      { "--", {|| x := o, --x } }, ;
+      { "= NIL", {|| o = NIL } }, ;
+      { "<> NIL", {|| o <> NIL } } }
+
+   FOR n := 1 TO Len( aCases )
+      Show( "message " + aCases[ n ][ 1 ], Catch( aCases[ n ][ 2 ] ) )
+   NEXT
+   e := Catch( {|| -o } )
+   Show( "unary - of an object", ErrText( e ) )
+RETURN
+
+FUNCTION TLabels()
+   IF s_oLabels == NIL
+      s_oLabels := CVClass():New( "TLabels", __Cls_Param() )
+      s_oLabels:AddInline( "-", {| o, x | "__OpMinus " + ToText( x ) } )
+      s_oLabels:AddInline( "*", {| o, x | "__OpMult " + ToText( x ) } )
+      s_oLabels:AddInline( "/", {| o, x | "__OpDivide " + ToText( x ) } )
+      s_oLabels:AddInline( "%", {| o, x | "__OpMod " + ToText( x ) } )
+      s_oLabels:AddInline( "=", {| o, x | "__OpEqual " + ToText( x ) } )
+      s_oLabels:AddInline( "!=", {| o, x | "__OpNotEqual " + ToText( x ) } )
+      s_oLabels:AddInline( "<=", {| o, x | "__OpLessEqual " + ToText( x ) } )
+      s_oLabels:AddInline( ">", {| o, x | "__OpGreater " + ToText( x ) } )
+      s_oLabels:AddInline( ">=", {| o, x | "__OpGreaterEqual " + ToText( x ) } )
+      s_oLabels:AddInline( "$", {| o, x | "__OpInstring " + ToText( x ) } )
+      s_oLabels:AddInline( "++", {| o | "__OpInc " + ToText( PCount() ) } )
+      s_oLabels:AddInline( "--", {| o | "__OpDec " + ToText( PCount() ) } )
+      s_oLabels:Create()
+   ENDIF
+RETURN s_oLabels:Instance()
 
 FUNCTION TMoney( nAmount )
    LOCAL o
