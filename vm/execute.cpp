@@ -38,9 +38,11 @@
 #define CV_COMPUTED_GOTO 1
 #define CV_LIKELY(x) __builtin_expect(!!(x), 1)
 #define CV_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define CV_HOT inline __attribute__((always_inline))
 #else
 #define CV_LIKELY(x) (x)
 #define CV_UNLIKELY(x) (x)
+#define CV_HOT inline
 #endif
 
 CvVmState cv_vm{};
@@ -65,7 +67,7 @@ static_assert(denseInOrder(), "vm/opcodes.def must list the opcodes 0..124 in or
 
 // ---------------------------------------------------------------- in-line helpers
 
-inline void pushInteger(int32_t value) {
+CV_HOT void pushInteger(int32_t value) {
   CvItem* top = *cv_stack.top;
   top->type = ITEM_INTEGER;
   top->item.asInteger.length = 10;
@@ -73,14 +75,14 @@ inline void pushInteger(int32_t value) {
   cv_stackPush();
 }
 
-inline void pushLogical(bool value) {
+CV_HOT void pushLogical(bool value) {
   CvItem* top = *cv_stack.top;
   top->type = ITEM_LOGICAL;
   top->item.asLogical.value = value ? 1 : 0;
   cv_stackPush();
 }
 
-inline void pushSymbol(CvSymbol* symbol) {
+CV_HOT void pushSymbol(CvSymbol* symbol) {
   CvItem* top = *cv_stack.top;
   top->type = ITEM_SYMBOL;
   top->item.asSymbol.value = symbol;
@@ -93,7 +95,7 @@ inline void pushSymbol(CvSymbol* symbol) {
 // Copies the cell of a simple item. Numbers are copied field by field with the widths
 // their producers store them with: a wide load of a cell that was just written field
 // by field (the operators' results) cannot be served from the store buffer and stalls.
-inline void copyCell(CvItem* dest, const CvItem* source) {
+CV_HOT void copyCell(CvItem* dest, const CvItem* source) {
   switch (source->type) {
     case ITEM_INTEGER:
     case ITEM_LONG:
@@ -117,7 +119,7 @@ inline void copyCell(CvItem* dest, const CvItem* source) {
 }
 
 // Pushes a copy of the item, following a reference to the item it designates.
-inline void pushCopyOf(CvItem* source) {
+CV_HOT void pushCopyOf(CvItem* source) {
   if (CV_IS_BYREF(source)) source = cv_itemUnRef(source);
   CvItem* top = *cv_stack.top;
   if (CV_IS_COMPLEX(source)) {
@@ -130,13 +132,13 @@ inline void pushCopyOf(CvItem* source) {
 
 // Local n of the running frame: n >= 0 a frame slot, n < 0 detached local -n of the
 // block being evaluated (the frame's self item).
-inline CvItem* localItem(int n) {
+CV_HOT CvItem* localItem(int n) {
   if (n >= 0) return cv_stack.base[n + 1];
   return cv_blockLocal(cv_stackSelf(), -n);
 }
 
 // Moves the top value into dest (whose old content is released) and drops the slot.
-inline void popInto(CvItem* dest) {
+CV_HOT void popInto(CvItem* dest) {
   CvItem* value = cv_stackFromTop(-1);
   if (CV_IS_COMPLEX(dest)) cv_itemClearSlow(dest);
   copyCell(dest, value);
@@ -144,14 +146,14 @@ inline void popInto(CvItem* dest) {
   --cv_stack.top;
 }
 
-inline void popLocal(int n) {
+CV_HOT void popLocal(int n) {
   CvItem* dest = localItem(n);
   if (CV_IS_BYREF(dest)) dest = cv_itemUnRef(dest);
   popInto(dest);
 }
 
 // The condition of a conditional jump; the error path is cv_vmPopLogical's.
-inline bool popCondition() {
+CV_HOT bool popCondition() {
   CvItem* top = cv_stackFromTop(-1);
   if (CV_LIKELY(top->type == ITEM_LOGICAL)) {
     top->type = ITEM_NIL;
@@ -161,7 +163,7 @@ inline bool popCondition() {
   return cv_vmPopLogical();
 }
 
-inline void pushLocalRef(int n) {
+CV_HOT void pushLocalRef(int n) {
   CvItem* top = *cv_stack.top;
   top->type = ITEM_BYREF;
   if (n >= 0) {
