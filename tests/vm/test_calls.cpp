@@ -334,6 +334,26 @@ TEST_F(CallsTest, CallStackFunctionsAtSeveralLevels) {
   EXPECT_EQ(r.at(12).type(), ITEM_NIL);  // outside the frame
 }
 
+// Inside a method PROCNAME gives the defining class and the message; the call trace
+// names the object's class.
+CvFunc s_methodEntry = nullptr;
+
+TEST_F(CallsTest, ProcNameInsideAMethod) {
+  Assembler method;
+  callWith(method, m.sym("PROCNAME"), {0});
+  method.op(OP_RETVALUE).op(OP_ENDPROC);
+  m.function("TWINDOW_SHOW", CV_FS_STATIC, method);
+  m.install();
+  s_methodEntry = m.record("TWINDOW_SHOW")->value.function;
+  cv_hooks.findMethod = [](const CvItem*, CvSymbol*, bool) -> CvFunc { return s_methodEntry; };
+  cv_hooks.definingClassName = [](const CvItem*, const char*) -> const char* { return "TWINDOW"; };
+  Item object = Item::array({});
+  object.get()->item.asArray.value->classHandle = 1;
+  EXPECT_EQ(cvtest::send(object, "SHOW").c(), "TWINDOW:SHOW");
+  cv_hooks.findMethod = nullptr;
+  cv_hooks.definingClassName = nullptr;
+}
+
 TEST_F(CallsTest, ParameterListShowsSymbolsByName) {
   Assembler t;
   t.op(OP_FRAME, {0, 1});
