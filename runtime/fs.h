@@ -84,7 +84,9 @@ struct CvFName {
   const char* path;   // up to and including the last "\", "/" or ":"
   const char* name;
   const char* ext;    // from the last "." of the name part, the dot included
-  char buffer[256 + 8];
+  // Path, name and extension together hold at most 255 characters and three NULs; the
+  // drive repeats the start of the path (up to 255 characters and a NUL).
+  char buffer[2 * 256 + 8];
 };
 // Splits the name (at most 255 characters are taken). The record is cv_xgrab'd; the
 // caller frees it with cv_xfree.

@@ -80,6 +80,8 @@ PROCEDURE Main()
    Say("FILE with a path", File("\tmp\rt1f_probe.txt"))
    Say("FILE wildcard", File("/tmp/rt1f_pro*.t?t"))
    Say("FILE no name", File(5))
+   // A colon deep in a long name makes a drive part as long as the path.
+   Say("FILE long drive part", File(Replicate("a", 250) + ":b"))
    FErase("/tmp/rt1f_probe.txt")
 
    MemoWrit("rt1f_a.txt", "1")
