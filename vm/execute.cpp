@@ -284,19 +284,27 @@ void funcPtr() {
 }
 
 // OP_FORTEST: counter, end, step -> logical. A step of 0 counts as a positive step.
+// An operand that is not a number raises 1/1073; a numeric substitute takes its place.
+// Without one, or with a substitute that is no number either (asking again would never
+// end when the handler always answers the same), the operands still on the stack are
+// dropped and the test answers .F., so the loop ends and the stack stays balanced.
 void forTestSlow() {
   double value[3];  // step, end, counter: the order in which they come off the stack
-  for (double& v : value) {
-    for (;;) {
-      CvItem* top = cv_stackFromTop(-1);
-      if (CV_IS_NUMERIC(top)) break;
+  for (int i = 0; i < 3; ++i) {
+    CvItem* top = cv_stackFromTop(-1);
+    if (!CV_IS_NUMERIC(top)) {
       const CvItem* args[] = {top};
       CvItem* substitute = cv_vmErrorBaseSubst(CV_EG_ARG, 1073, nullptr, "<", 1, args);
-      if (!substitute) return;
-      cv_itemMove(top, substitute);
-      cv_itemRelease(substitute);
+      const bool usable = substitute && CV_IS_NUMERIC(substitute);
+      if (usable) cv_itemMove(top, substitute);
+      if (substitute) cv_itemRelease(substitute);
+      if (!usable) {
+        for (int left = i; left < 3; ++left) cv_stackPop();
+        pushLogical(false);
+        return;
+      }
     }
-    v = cv_vmPopNumber();
+    value[i] = cv_vmPopNumber();
   }
   const double step = value[0], end = value[1], counter = value[2];
   pushLogical(step >= 0 ? counter <= end : counter >= end);
