@@ -85,6 +85,7 @@ void cv_itemMove(CvItem* dest, CvItem* source) {
 }
 
 void cv_itemSwap(CvItem* a, CvItem* b) {
+  if (a == b) return;
   CvItem temp;
   temp.type = ITEM_NIL;
   cv_itemCopy(&temp, a);

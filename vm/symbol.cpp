@@ -27,6 +27,9 @@ std::unordered_map<CvFunc, uint32_t> s_funcHandles;
 
 CvSymbol* s_startSymbol = nullptr;
 
+// Run-time records whose name was later given a function by a module's record.
+std::vector<CvSymbol*> s_replaced;
+
 bool hasAny(uint8_t scope, uint8_t bits) { return (scope & bits) != 0; }
 
 }  // namespace
@@ -121,6 +124,9 @@ CvDynSymbol* cv_dynsymNew(CvSymbol* symbol) {
   const bool functionScope = !hasAny(symbol->scope, CV_FS_STATIC | CV_FS_INIT | CV_FS_EXIT);
   if (found) {
     if (functionScope && !found->function && symbol->value.function) {
+      // A run-time record that gives way stays valid (code may still name it) and is
+      // freed with the table.
+      if (found->symbol && found->symbol->scope == CV_FS_RUNTIME) s_replaced.push_back(found->symbol);
       found->function = symbol->value.function;
       found->symbol = symbol;
       found->calls = found->time = found->recursion = 0;
@@ -201,6 +207,11 @@ void cv_dynsymRelease() {
     }
     cv_xfree(dynsym);
   }
+  for (CvSymbol* symbol : s_replaced) {
+    cv_xfree(const_cast<char*>(symbol->name));
+    cv_xfree(symbol);
+  }
+  s_replaced.clear();
   if (s_table) cv_xfree(s_table);
   s_table = nullptr;
   s_count = 0;

@@ -74,6 +74,14 @@ case "$case_name" in
     expect_eq "program output" "$(cat "$src/library.out")" "$(cat stdout.txt)"
     expect_eq "transcript" "$(cat "$src/library.transcript")" "$(cat transcript.txt)"
     ;;
+  late_name)
+    cp "$hostdir/test.dll" .
+    CV_UI_TRANSCRIPT=$work/transcript.txt "$cvrun" "$src/late_name.prg" >stdout.txt 2>stderr.txt </dev/null
+    expect_eq "exit code" 0 "$?"
+    expect_eq "program output" "done" "$(cat stdout.txt | tr -d '\n')"
+    expect_eq "boxes" "$(demo_lines cancel 0 | head -3)" "$(cat transcript.txt)"
+    if grep -q "WARNING" stderr.txt; then echo "FAIL: memory report"; fail=1; fi
+    ;;
   *) echo "unknown case $case_name"; exit 2 ;;
 esac
 if [ $fail != 0 ]; then echo "--- stderr"; cat "$work/stderr.txt" 2>/dev/null; fi
