@@ -99,6 +99,7 @@ CvFunc cv_clsFindMethod(const CvItem* receiver, CvSymbol* message, bool allowErr
   CvClass* cls = cv_clsRecord(handle);
   if (cls && dynsym) {
     if (CvMethod* entry = cv_clsFindEntry(cls, dynsym)) {
+      if (cv_vmProfiling()) ++entry->calls;  // on the table's entry, not a cast's copy
       const CvArrayBody* body = receiver->item.asArray.value;
       if (body->castFrom) entry = castEntry(entry, handle, body->castFrom);
       cv_clsCurrent = entry;

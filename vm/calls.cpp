@@ -209,6 +209,7 @@ void returnText(const char* text) { cv_itemPutC(&cv_stack.returnItem, text); }
 CvSymbol* cv_vmEvalSymbol() { return &s_evalSymbol; }
 
 void cv_vmSetProfiling(bool on) { cv_vm.profiling = on; }
+bool cv_vmProfiling() { return cv_vm.profiling; }
 void cv_vmSetTraceCalls(bool on) { cv_vm.traceCalls = on; }
 
 void cv_vmDo(uint16_t argCount) {

@@ -50,6 +50,7 @@ void cv_vmResetState();
 // Profiler switches, both off at start (no run-time function turns them on): per-name
 // call counters in the dynamic symbols, and a "Calling: %s" trace message per call.
 void cv_vmSetProfiling(bool on);
+bool cv_vmProfiling();
 void cv_vmSetTraceCalls(bool on);
 
 // Pending macro argument expansions and open macro array-literal levels (at most 16 of

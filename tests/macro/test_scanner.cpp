@@ -155,7 +155,9 @@ TEST(MacroScanner, FailuresKeepScanning) {
   for (const Case& c : cases) {
     const Scan s = scan(c.text);
     EXPECT_TRUE(s.failed) << "text: " << c.text;
-    if (std::string(c.text).rfind("&", 0) != 0) EXPECT_EQ(s.tokens, c.tokens) << "text: " << c.text;
+    if (std::string(c.text).rfind("&", 0) != 0) {
+      EXPECT_EQ(s.tokens, c.tokens) << "text: " << c.text;
+    }
   }
   EXPECT_TRUE(scan("&[x]").failed);
 }

@@ -14,6 +14,7 @@
 #include "vm/array.h"
 #include "vm/hooks.h"
 #include "vm/symbol.h"
+#include "vm/vm.h"
 
 namespace {
 
@@ -92,7 +93,9 @@ TEST_F(ClassTable, GrowsWhenTwoThirdsAreTaken) {
   EXPECT_EQ(cls->messages, 68);
   for (int i = 0; i < 200; ++i) {
     const std::string name = "M" + std::to_string(i);
-    if (cv_dynsymFind(name.c_str()) && entry(h, name)) EXPECT_EQ(entry(h, name)->data, 1);
+    if (cv_dynsymFind(name.c_str()) && entry(h, name)) {
+      EXPECT_EQ(entry(h, name)->data, 1);
+    }
   }
 }
 
@@ -276,6 +279,28 @@ TEST_F(ClassTable, ClassNamesOfValues) {
   cv_clsNewObject(&item, h);
   EXPECT_STREQ(cv_objClassName(&item), "TNAMED");
   cv_itemClear(&item);
+}
+
+}  // namespace
+
+namespace {
+
+// With the profiler on, every lookup that finds a method counts on its table entry.
+TEST_F(ClassTable, ProfilerCountsMethodLookups) {
+  const uint16_t h = cv_clsNew("TPROFILED", 1, nullptr, 0);
+  ASSERT_TRUE(addData(h, "VALUE", 1));
+  CvItem object{};
+  cv_clsNewObject(&object, h);
+  CvDynSymbol* message = cv_dynsymFind("VALUE");
+  ASSERT_NE(message, nullptr);
+  cv_clsFindMethod(&object, message->symbol, true);
+  EXPECT_EQ(entry(h, "VALUE")->calls, 0u);
+  cv_vmSetProfiling(true);
+  cv_clsFindMethod(&object, message->symbol, true);
+  cv_clsFindMethod(&object, message->symbol, true);
+  cv_vmSetProfiling(false);
+  EXPECT_EQ(entry(h, "VALUE")->calls, 2u);
+  cv_itemClear(&object);
 }
 
 }  // namespace
