@@ -41,7 +41,8 @@ struct CvHooks {
   // ---- macro layer (macro/) ----
   // Runs one of the macro opcodes 38-47 on the operands on top of the stack. Returns the
   // number of values the text produced (k >= 1) for the list contexts, 1 otherwise, 0 on
-  // failure (the error has been raised). Empty: the text is popped and NIL pushed.
+  // failure (the error has been raised). Empty: a push form pops the text and pushes
+  // NIL; a pop form drops its operands, so the stack stays balanced.
   uint32_t (*macroOpcode)(uint8_t opcode, uint8_t flags);
   // Makes the macro substitutions of a string item in place (alias texts).
   void (*macroTextSubst)(CvItem* text);
