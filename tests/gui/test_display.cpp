@@ -22,9 +22,13 @@ std::string readFile(const std::string& name) {
 
 class Headless : public testing::Test {
  protected:
-  std::string script = testing::TempDir() + "ui_script.txt";
-  std::string transcript = testing::TempDir() + "ui_transcript.txt";
+  // Each test has files of its own: CTest runs the tests of this file in parallel.
+  std::string script;
+  std::string transcript;
   void SetUp() override {
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    script = testing::TempDir() + "ui_script_" + name + ".txt";
+    transcript = testing::TempDir() + "ui_transcript_" + name + ".txt";
     std::remove(transcript.c_str());
     setenv("CV_UI_TRANSCRIPT", transcript.c_str(), 1);
     cv_displayReset();
