@@ -114,7 +114,10 @@ void Scanner::scanLine(std::string_view s, int line, TokenList& out, bool statem
         while (p < n && std::isxdigit(static_cast<unsigned char>(s[p]))) ++p;
         t.kind = Tok::Int;
         t.text = std::string(s.substr(b, p - b));
+        // Saturated at 0xFFFFFFFF when the digits do not fit, then taken as signed, as
+        // the macro scanner reads it.
         unsigned long long v = std::strtoull(t.text.c_str() + 2, nullptr, 16);
+        if (v > 0xFFFFFFFFull) v = 0xFFFFFFFFull;
         t.ival = static_cast<int32_t>(static_cast<uint32_t>(v));
         push(std::move(t), true);
         continue;

@@ -170,7 +170,7 @@ TEST(MacroParity, Expressions) {
       "a:Name += 3", "a:Count++", "a:Go( 1, 2 ):Stop()", "F( @Str(), @x )", "SUBS( a, 1, 2 )", "F( , )",
       "F()", "M->x", "MEMVAR->x", "FIELD->x", "cust->x", "3->x", "( a )->x", "cust->( F() )",
       "&cAlias->x", "cust->&cName", "{}", "{ , }", "{ 1, 2, 3 }[ 2 ]", "CHR( 65 )", "NIL = NIL",
-      "a = b", "a != b", "a $ b", "a % 3", "QSelf()", "1.50", "3000000000", "0x1F", "( a, b, c )",
+      "a = b", "a != b", "a $ b", "a % 3", "QSelf()", "1.50", "3000000000", "0x1F", "0x100000000", "0xFFFFFFFFFF", "( a, b, c )",
       "( a, &b, c )", "a[ &b ]", "&cFunc( 1 )", "&cVar := 1", "x := &( y )", ".T. .AND. a", "a .OR. .F.",
       "\"\" == \"\"", "\"ab\" $ \"abc\"", "100000 * 100000", "2147483647 + 1", "1.5 * 2.25",
       // discarded expressions in a block body: operands only, calls and stores always

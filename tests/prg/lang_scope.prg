@@ -8,8 +8,9 @@ MEMVAR gCount
 
 PROCEDURE Main()
    LOCAL x := 1, y := 2, aList[ 3 ], aGrid[ 2, 3 ]
+   LOCAL z = 3
 
-   ? "locals", x, y
+   ? "locals", x, y, z
    ? "arrays", Len( aList ), Len( aGrid ), Len( aGrid[ 2 ] ), ValType( aList[ 1 ] )
 
    ? "counter", Counter(), Counter(), Counter()
