@@ -83,6 +83,29 @@ bool isAssignable(const Node* n) {
   }
 }
 
+// The first variable of the tree that names one of the function's parameters or locals
+// (outside a block parameter of the same name), or null. A static's initialiser runs in
+// the module's statics initialiser, where those variables do not exist.
+const Node* namesLocal(const Node* n, const Function& f, std::vector<std::string>& shadow) {
+  if (!n) return nullptr;
+  if (n->kind == NK::Var || n->kind == NK::VarRef) {
+    for (const std::string& s : shadow)
+      if (s == n->str) return nullptr;
+    for (const std::string& p : f.params)
+      if (p == n->str) return n;
+    for (const std::string& l : f.locals)
+      if (l == n->str) return n;
+    return nullptr;
+  }
+  size_t mark = shadow.size();
+  if (n->kind == NK::Block) shadow.insert(shadow.end(), n->params.begin(), n->params.end());
+  const Node* hit = namesLocal(n->a, f, shadow);
+  if (!hit) hit = namesLocal(n->b, f, shadow);
+  for (size_t i = 0; !hit && i < n->list.size(); ++i) hit = namesLocal(n->list[i], f, shadow);
+  shadow.resize(mark);
+  return hit;
+}
+
 class Parser {
  public:
   Parser(const TokenList& t, Module& m, Diagnostics& d) : toks_(t), mod_(m), diag_(d) {}
@@ -763,6 +786,10 @@ void Parser::declaration(Function* f, const Token& k, int which) {
         as->b = init;
         f->body.push_back(exprStmt(as, nt));
       } else {
+        std::vector<std::string> shadow;
+        if (which == 1 && f)
+          if (const Node* v = namesLocal(init, *f, shadow))
+            diag_.error(v->file, v->line, "STATIC " + nm + " is initialised with the local variable " + v->str);
         mod_.staticInits.push_back({staticIndex, init, nt.file, nt.line});
       }
     }

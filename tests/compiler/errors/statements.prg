@@ -21,3 +21,10 @@ RETURN NIL
 FUNCTION Header( a,, b )
    LOCAL c := a
 RETURN c
+
+// A static is initialised once for the module, where no local exists; a block's own
+// parameter of the same name is not the local.
+FUNCTION StaticFromLocal( p )
+   LOCAL a := 1
+   STATIC s1 := a + 1, s2 := {| a | a + 1 }, s3 := AClone( @p )
+RETURN s1
