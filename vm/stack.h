@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "vm/array.h"
 #include "vm/item.h"
 
 struct CvStack {
@@ -104,8 +105,13 @@ inline void cv_frameLeave(const CvFrameSave* save) {
     --top;
     CvItem* item = *top;
     if (CV_IS_COMPLEX(item)) {
-      cv_stack.top = top;  // a release may run code that pushes: keep the top exact
-      cv_itemClearSlow(item);
+      CvArrayBody* body = item->item.asArray.value;
+      if (item->type == ITEM_ARRAY && body && body->holders > 1) {
+        --body->holders;  // another holder keeps the body
+      } else {
+        cv_stack.top = top;  // a release may run code that pushes: keep the top exact
+        cv_itemClearSlow(item);
+      }
     }
     item->type = ITEM_NIL;
   }
