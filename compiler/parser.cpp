@@ -1152,20 +1152,8 @@ Stmt* Parser::statement(Function* f, bool& stop) {
               {"FRENCH", "dd/mm/yy"},   {"GERMAN", "dd.mm.yy"}, {"ITALIAN", "dd-mm-yy"},
               {"JAPAN", "yy/mm/dd"},    {"JAPANESE", "yy/mm/dd"}, {"USA", "mm-dd-yy"}};
           const Token& ft = peek();
-          for (const auto& fm : kFormats) {
-            if (ft.upper != fm.name) continue;
-            // A named format keeps the century setting: with four year letters in the
-            // current picture, its year is written with four letters too.
-            std::string wide = fm.pic;
-            wide.replace(wide.find("yy"), 2, "yyyy");
-            Node* has4 = node(NK::In, ft);
-            has4->a = strNode("YYYY", ft);
-            Node* four = node(NK::Num, ft);
-            four->ival = 4;
-            has4->b = call("UPPER", {call("SET", {four}, ft)}, ft);
-            value = node(NK::IIf, ft);
-            value->list = {has4, strNode(wide, ft), strNode(fm.pic, ft)};
-          }
+          for (const auto& fm : kFormats)
+            if (ft.upper == fm.name) value = strNode(fm.pic, ft);
           if (value) next();
         }
         if (!value) value = expr();

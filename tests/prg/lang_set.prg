@@ -12,16 +12,8 @@ PROCEDURE Main()
    ? Set( 4 )
    SET DATE TO "yyyy.mm.dd"
    ? Set( 4 )
-   // a named format keeps the four-letter year while the century is on
-   SET DATE GERMAN
-   ? Set( 4 )
-   SET CENTURY OFF
    SET DATE TO JAPAN
    ? Set( 4 )
-   SET CENTURY ON
-   SET DATE ANSI
-   ? Set( 4 )
-   SET CENTURY OFF
    SET EXACT ON
    ? Set( 1 ), "abc" = "ab"
    SET EXACT OFF
