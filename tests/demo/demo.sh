@@ -65,9 +65,9 @@ case "$case_name" in
     fi
     ;;
   program)
-    # A program run by cvrun: loading twice, FREELIBRARY, the value-to-text rule.
+    # A program run by cvrun: loading twice, FREELIBRARY, the registry, the value-to-text rule.
     cp "$hostdir/test.dll" .
-    printf 'OK\n' > script.txt
+    printf 'YES\nNO\nOK\n' > script.txt
     rm -f transcript.txt
     CV_UI_SCRIPT=$work/script.txt CV_UI_TRANSCRIPT=$work/transcript.txt "$cvrun" "$src/library.prg" >stdout.txt 2>stderr.txt </dev/null
     expect_eq "exit code" 0 "$?"
