@@ -35,6 +35,18 @@ bool readFile(const std::string& path, std::string& text) {
   return true;
 }
 
+// True when nothing but blanks and comments is left: a directive may end in a comment.
+bool onlyComment(std::string_view s) {
+  for (;;) {
+    s = trim(s);
+    if (s.empty() || s.substr(0, 2) == "//" || s.substr(0, 2) == "&&") return true;
+    if (s.substr(0, 2) != "/*") return false;
+    size_t e = s.find("*/", 2);
+    if (e == std::string_view::npos) return false;  // a comment that goes on past the line
+    s.remove_prefix(e + 2);
+  }
+}
+
 }  // namespace
 
 bool Preprocessor::active() const { return conds_.empty() || (conds_.back().parentActive && conds_.back().taking); }
@@ -130,7 +142,7 @@ void Preprocessor::directive(int file, const std::string& dir, int line, std::st
     size_t j = 0;
     while (j < arg.size() && cv_isNameChar(arg[j])) ++j;
     name = std::string(arg.substr(0, j));
-    if (name.empty() || !cv_isNameStart(name[0]) || !trim(arg.substr(j)).empty()) {
+    if (name.empty() || !cv_isNameStart(name[0]) || !onlyComment(arg.substr(j))) {
       diag_.error(file, line, "Malformed #" + std::string(rest.substr(0, k)) + " directive");
       return false;
     }
@@ -211,11 +223,13 @@ void Preprocessor::directive(int file, const std::string& dir, int line, std::st
     return;
   }
   if (word == "INCLUDE") {
-    if (arg.size() < 2 || !((arg.front() == '"' && arg.back() == '"') || (arg.front() == '<' && arg.back() == '>'))) {
+    size_t close = std::string_view::npos;
+    if (!arg.empty() && (arg.front() == '"' || arg.front() == '<')) close = arg.find(arg.front() == '"' ? '"' : '>', 1);
+    if (close == std::string_view::npos || !onlyComment(arg.substr(close + 1))) {
       diag_.error(file, line, "Malformed #include directive");
       return;
     }
-    std::string name(arg.substr(1, arg.size() - 2));
+    std::string name(arg.substr(1, close - 1));
     if (depth >= kMaxIncludeDepth) {
       diag_.error(file, line, "Too many nested #include files");
       return;

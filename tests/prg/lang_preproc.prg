@@ -1,10 +1,10 @@
 // The preprocessor: #include, #define with and without parameters, #undef, #ifdef,
 // #ifndef, #else, #endif; defines replace whole names only, case-sensitively.
-#include "lang_preproc.ch"
+#include "lang_preproc.ch"  // a comment may end any directive
 
 #define GREETING "hello"
 #define MAXOF( a, b ) IIf( ( a ) > ( b ), ( a ), ( b ) )
-#define FEATURE
+#define FEATURE  /* defined empty */
 
 PROCEDURE Main()
    LOCAL GREETINGS := "a longer name is not replaced", greeting := "lower case"
@@ -18,13 +18,13 @@ PROCEDURE Main()
 #else
    ? "not reached"
 #endif
-#undef FEATURE
-#ifdef FEATURE
+#undef FEATURE && gone from here on
+#ifdef FEATURE // not any more
    ? "not reached"
 #else
    ? "FEATURE is gone"
 #endif
-#ifndef NEVER
+#ifndef NEVER /* a */ /* b */
    ? "NEVER is not defined"
 #endif
 #ifdef NEVER
