@@ -1076,6 +1076,21 @@ Stmt* Parser::statement(Function* f, bool& stop) {
         for (;;) {
           if (at(Tok::Comma)) {
             args.push_back(node(NK::Empty, peek()));
+          } else if (at(Tok::At)) {
+            // "@name" (and "@Func()") as in an argument list
+            const Token& at_ = next();
+            std::string nm = name("variable name after '@'");
+            Node* r;
+            if (accept(Tok::LParen)) {
+              expect(Tok::RParen, "')'");
+              r = node(NK::FuncRef, at_);
+              r->a = node(NK::FuncName, at_);
+              r->a->str = nm;
+            } else {
+              r = node(NK::VarRef, at_);
+              r->str = nm;
+            }
+            args.push_back(r);
           } else {
             Node* a = expr();
             if (a->kind == NK::Var) {

@@ -25,6 +25,9 @@ PROCEDURE Main()
    ? "DO WITH passes by reference", x
    DO Twice WITH ( x )
    ? "a parenthesised argument is a value", x
+   DO Twice WITH @x
+   ? "DO WITH @x", x
+   x := 4
    ? "by value", ByValue( x ), x
 
    PUBLIC gCount := 1
