@@ -29,14 +29,17 @@ int slotOfAtom(uint16_t atom) {
   return -1;
 }
 
-void freeByName(const char* name) {
-  uint16_t atom = GlobalFindAtomA(name);
-  int slot = slotOfAtom(atom);
-  if (slot < 0) return;
+void freeSlot(size_t slot) {
+  const uint16_t atom = s_registry.atoms[slot];
   FreeLibrary(s_registry.handles[slot]);
   s_registry.handles[slot] = 0;
   s_registry.atoms[slot] = 0;
   GlobalDeleteAtom(atom);
+}
+
+void freeByName(const char* name) {
+  int slot = slotOfAtom(GlobalFindAtomA(name));
+  if (slot >= 0) freeSlot(static_cast<size_t>(slot));
 }
 
 // Loads a library through the registry: once per name.
@@ -66,8 +69,10 @@ void freeLibrary() {
     HMODULE handle = static_cast<HMODULE>(cv_parnl(1));
     for (size_t i = 0; i < s_registry.handles.size(); ++i) {
       if (handle && s_registry.handles[i] == handle && s_registry.atoms[i]) {
-        char buffer[129];
-        if (GlobalGetAtomNameA(s_registry.atoms[i], buffer, sizeof buffer)) freeByName(buffer);
+        // The slot that holds the handle is the slot its name occupies: freed directly,
+        // not through the name read back, which a 128-character buffer would cut (a
+        // cut name finds no atom, and the library would stay loaded).
+        freeSlot(i);
         break;
       }
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "gui/gui.h"
@@ -170,6 +171,28 @@ TEST_F(Registry, FreeResourcesReleasesEveryLibraryAndTheResourceModule) {
   // The registry starts again from nothing.
   EXPECT_EQ(call("SETRESOURCES", Item::text(kLibrary)), h);
   EXPECT_TRUE(loaded());
+}
+
+TEST_F(Registry, AHandleFreesItsLibraryWhateverTheLengthOfItsName) {
+  // A name longer than the 128 characters an atom's name is read back with.
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("cv_" + std::string(150, 'd'));
+  fs::create_directories(folder);
+  const fs::path copy = folder / "longlib.dll";
+  fs::copy_file(kLibrary, copy, fs::copy_options::overwrite_existing);
+  ASSERT_GT(copy.string().size(), 128u);
+  ASSERT_LT(copy.string().size(), 256u);
+  const long h = call("SETRESOURCES", Item::text(copy.string()));
+  ASSERT_GT(h, 32);
+  EXPECT_NE(GetModuleHandleA("longlib.dll"), 0u);
+  cvtest::call("FREELIBRARY", {Item::number(h)});
+  EXPECT_EQ(GetModuleHandleA("longlib.dll"), 0u);
+  // The slot is free again: loading the name again loads it again.
+  EXPECT_EQ(call("SETRESOURCES", Item::text(copy.string())), h);
+  EXPECT_NE(GetModuleHandleA("longlib.dll"), 0u);
+  cvtest::call("FREERESOURCES");
+  EXPECT_EQ(GetModuleHandleA("longlib.dll"), 0u);
+  fs::remove_all(folder);
 }
 
 TEST_F(Registry, TheLibraryRegistersNothingWithoutTheHostsExports) {
