@@ -33,13 +33,14 @@ bool isEvalSymbol(const CvSymbol* symbol) {
   return symbol == &s_evalSymbol || (symbol->dynsym && symbol->dynsym == s_evalSymbol.dynsym);
 }
 
-// The function a record calls: its own, or, for a record that has none (a plain name,
-// a name created at run time), the one its name has in the dynamic table by now.
+// The function a record calls: its own, or, for a record created at run time (a name
+// met by the macro compiler, which a module or library registered later may have given
+// a function), the one its name has in the dynamic table by now. A module's own record
+// calls only what it holds: names are linked to functions at start-up, and a library
+// loaded later never reaches the host's compiled code except by name.
 inline CvFunc functionOf(const CvSymbol* symbol) {
   if (symbol->value.function) return symbol->value.function;
-  if (symbol->dynsym && !(symbol->scope != CV_FS_RUNTIME && (symbol->scope & (CV_FS_STATIC | CV_FS_INITEXIT)))) {
-    return symbol->dynsym->function;
-  }
+  if (symbol->dynsym && symbol->scope == CV_FS_RUNTIME) return symbol->dynsym->function;
   return nullptr;
 }
 

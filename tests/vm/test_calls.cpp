@@ -89,17 +89,29 @@ TEST_F(CallsTest, UndefinedFunctionWithoutASubstituteReturnsNil) {
   EXPECT_EQ(errors().count(), 1u);
 }
 
-// A name registered after the caller's module was linked is still found.
-TEST_F(CallsTest, LateRegisteredFunctionIsFound) {
+// A name registered after the caller's module was linked: the module's own record
+// stays without a function (its call is undefined), while a record created at run time
+// for the name (as macro-compiled code holds) finds the function the name has by now.
+TEST_F(CallsTest, LateRegisteredFunctionIsFoundByNameOnly) {
   Assembler a;
   callWith(a, m.sym("LATER"), {});
   a.op(OP_RETVALUE).op(OP_ENDPROC);
   m.function("T", CV_FS_PUBLIC, a);
   m.install();
+  CvSymbol* runtimeRecord = cv_dynsymGet("LATEBYNAME")->symbol;
   late.native("LATER", CV_FS_PUBLIC, [] { cv_retni(77); });
+  late.native("LATEBYNAME", CV_FS_PUBLIC, [] { cv_retni(77); });
   late.registerOnly();
-  EXPECT_EQ(cvtest::call("T").nl(), 77);
-  EXPECT_EQ(errors().count(), 0u);
+  EXPECT_EQ(cvtest::call("T").type(), ITEM_NIL);
+  ASSERT_EQ(errors().count(), 1u);
+  EXPECT_EQ(errors().last().genCode, 12);
+  EXPECT_EQ(errors().last().operation, "LATER");
+  cv_stackPushSymbol(runtimeRecord);
+  cv_stackPushNil();
+  cv_vmFunction(0);
+  EXPECT_EQ(cv_itemGetNL(cv_stackFromTop(-1)), 77);
+  cv_stackPop();
+  EXPECT_EQ(errors().count(), 1u);
 }
 
 // ---------------------------------------------------------------- messages to non-objects
