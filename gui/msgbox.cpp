@@ -20,6 +20,8 @@ char* cv_guiValToChar(const CvItem* value) {
     case ITEM_INTEGER:
     case ITEM_LONG:
     case ITEM_DOUBLE:
+      // The writer handles 32-bit values only: a double beyond that range shows the
+      // nearest 32-bit value (cv_itemGetNI saturates).
       std::snprintf(buffer, sizeof buffer, "%d", cv_itemGetNI(value));
       text = buffer;
       break;
