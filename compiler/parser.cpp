@@ -871,7 +871,7 @@ Stmt* Parser::statement(Function* f, bool& stop) {
             break;
           }
           init = dim;
-        } else if (accept(Tok::Assign)) {
+        } else if (accept(Tok::Assign) || accept(Tok::Eq)) {  // "=" as in LOCAL and STATIC
           init = expr();
         }
         (void)nt;

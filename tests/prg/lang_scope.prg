@@ -73,9 +73,9 @@ RETURN n
 
 // A private hides the public while this function and the ones it calls run.
 PROCEDURE Outer()
-   PRIVATE gCount := 50
+   PRIVATE gCount := 50, cNote = "'=' initialises too"
    Inner()
-   ? "private in Outer", gCount
+   ? "private in Outer", gCount, cNote
 RETURN
 
 PROCEDURE Inner()
