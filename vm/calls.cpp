@@ -35,12 +35,17 @@ bool isEvalSymbol(const CvSymbol* symbol) {
 
 // The function a record calls: its own, or, for a record created at run time (a name
 // met by the macro compiler, which a module or library registered later may have given
-// a function), the one its name has in the dynamic table by now. A module's own record
-// calls only what it holds: names are linked to functions at start-up, and a library
-// loaded later never reaches the host's compiled code except by name.
+// a function) or a memory-variable or message name, the one its name has in the dynamic
+// table by now. A module's plain function record calls only what it holds: those are
+// linked to functions at start-up, and a library loaded later reaches the host's
+// compiled code only by name.
 inline CvFunc functionOf(const CvSymbol* symbol) {
   if (symbol->value.function) return symbol->value.function;
-  if (symbol->dynsym && symbol->scope == CV_FS_RUNTIME) return symbol->dynsym->function;
+  if (!symbol->dynsym) return nullptr;
+  const uint8_t scope = symbol->scope;
+  if (scope == CV_FS_RUNTIME || (scope != CV_FS_PUBLIC && !(scope & (CV_FS_STATIC | CV_FS_INITEXIT)))) {
+    return symbol->dynsym->function;
+  }
   return nullptr;
 }
 
