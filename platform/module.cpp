@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path.h"
 #include "platform/win32.h"
 
 namespace {
@@ -89,8 +90,9 @@ HMODULE LoadLibraryA(const char* name) {
     file += ".dll";
   }
   if (slash != std::string::npos) {
-    std::string path = findInFolder(file.substr(0, slash == 0 ? 1 : slash), base);
-    if (path.empty()) return 0;
+    // A name with a folder: every component in any letter case, as programs write names.
+    std::string path;
+    if (cv_pathHost(file.c_str(), path) != 0 || ::access(path.c_str(), F_OK) != 0) return 0;
     void* dl = open(path);
     return dl ? handleFor(dl, path) : 0;
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -35,12 +36,16 @@ TEST(ModuleLayer, HandlesAreSharedAndCountedPerFile) {
   const std::string folder = kLibrary.substr(0, kLibrary.rfind('/'));
   HMODULE h = LoadLibraryA(kLibrary.c_str());
   ASSERT_GT(h, 32u);
-  // The same file under another case, without its extension, with the other separator
-  // and a drive prefix: the same module, one more reference each.
-  const std::string variants[] = {folder + "/TEST.DLL", folder + "/test", "C:" + folder + "\\test.dll"};
+  // The same file under another case (of the name and of the folders), without its
+  // extension, with the other separator and a drive prefix: the same module, one more
+  // reference each.
+  std::string upperFolder = folder;
+  for (char& c : upperFolder) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string variants[] = {folder + "/TEST.DLL", folder + "/test", "C:" + folder + "\\test.dll",
+                                  upperFolder + "\\Test"};
   for (const std::string& name : variants) EXPECT_EQ(LoadLibraryA(name.c_str()), h) << name;
   EXPECT_EQ(GetModuleHandleA("TEST"), h);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 5; ++i) {
     EXPECT_TRUE(loaded()) << i;
     EXPECT_TRUE(FreeLibrary(h)) << i;
   }
