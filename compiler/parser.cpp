@@ -910,8 +910,11 @@ Stmt* Parser::statement(Function* f, bool& stop) {
       endStatement();
       bool closed = block(f, b.body, {"ELSEIF", "ELSE", "ENDIF", "END"});
       s->branches.push_back(std::move(b));
+      bool seenElse = false;  // a branch after ELSE could never be taken
       while (closed) {
         const Token& k = peek();
+        if (seenElse && (kw(k, "ELSEIF", 0) || kw(k, "ELSE", 0)))
+          diag_.error(k.file, k.line, cv_upper(k.text) + " follows ELSE");
         if (kw(k, "ELSEIF", 0)) {
           next();
           Branch e;
@@ -927,6 +930,7 @@ Stmt* Parser::statement(Function* f, bool& stop) {
           continue;
         }
         if (kw(k, "ELSE", 0)) {
+          seenElse = true;
           next();
           endStatement();
           Branch e;
@@ -1003,8 +1007,11 @@ Stmt* Parser::statement(Function* f, bool& stop) {
       StmtList junk;
       bool closed = block(f, junk, {"CASE", "OTHERWISE", "ENDCASE", "END"});
       if (!junk.empty()) diag_.error(junk.front()->file, junk.front()->line, "Statement between DO CASE and CASE");
+      bool seenOtherwise = false;  // a branch after OTHERWISE could never be taken
       while (closed) {
         const Token& k = peek();
+        if (seenOtherwise && (kw(k, "CASE") || kw(k, "OTHERWISE")))
+          diag_.error(k.file, k.line, std::string(kw(k, "CASE") ? "CASE" : "OTHERWISE") + " follows OTHERWISE");
         if (kw(k, "CASE")) {
           next();
           Branch b;
@@ -1020,6 +1027,7 @@ Stmt* Parser::statement(Function* f, bool& stop) {
           continue;
         }
         if (kw(k, "OTHERWISE")) {
+          seenOtherwise = true;
           next();
           endStatement();
           Branch b;

@@ -8,3 +8,17 @@ PROCEDURE Second()
       BEGIN SEQUENCE
    ENDIF
 RETURN
+
+// A branch after ELSE or OTHERWISE could never be taken.
+PROCEDURE Third()
+   IF .F.
+   ELSE
+   ELSEIF .T.
+   ELSE
+   ENDIF
+   DO CASE
+   OTHERWISE
+   CASE .T.
+   OTHERWISE
+   ENDCASE
+RETURN
