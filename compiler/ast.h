@@ -48,6 +48,7 @@ struct Node {
   AliasKind aliasKind = AliasKind::Name;
   MacroKind macroKind = MacroKind::Var;
   bool sendHasArgs = false;
+  bool doArgument = false;          // VarRef made from a plain DO ... WITH argument
 };
 
 enum class SK : uint8_t { Expr, If, DoWhile, For, DoCase, Seq, Return, Exit, Loop, Memvar };

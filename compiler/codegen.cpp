@@ -578,7 +578,14 @@ void FunctionGen::push(Node* n, Use use, int argSym) {
       switch (r.kind) {
         case Resolved::Local: c().op(OP_PUSHLOCALREF); c().u16(static_cast<uint16_t>(static_cast<int16_t>(r.number))); return;
         case Resolved::Static: c().op(OP_PUSHSTATICREF); c().u16(static_cast<uint16_t>(r.number)); return;
-        case Resolved::Field: case Resolved::Self: error(n, "Invalid reference to " + n->str); return;
+        case Resolved::Field: case Resolved::Self:
+          if (n->doArgument) {  // DO ... WITH passes what cannot be referenced by value
+            n->kind = NK::Var;
+            push(n);
+            return;
+          }
+          error(n, "Invalid reference to " + n->str);
+          return;
         default: symOp(OP_PUSHMEMVARREF, 0, m_.memvarSymbol(n->str)); return;
       }
     }

@@ -1104,6 +1104,7 @@ Stmt* Parser::statement(Function* f, bool& stop) {
             if (a->kind == NK::Var) {
               Node* r = node(NK::VarRef, pt);
               r->str = a->str;
+              r->doArgument = true;
               a = r;
             }
             args.push_back(a);

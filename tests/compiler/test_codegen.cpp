@@ -184,6 +184,9 @@ TEST(Codegen, Statements) {
       {"DO G WITH a, 2\n",
        bytes({OP_LINE, 2, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_PUSHLOCALREF, 2, 0, OP_PUSHBYTE, 2, OP_DOSHORT, 2,
               })},
+      // a field cannot be referenced: DO passes its value; "@a" is a reference too
+      {"FIELD fx\nDO G WITH fx, @a\n",
+       bytes({OP_LINE, 3, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_PUSHFIELD, 2, 0, OP_PUSHLOCALREF, 2, 0, OP_DOSHORT, 2})},
       {"SET EXACT ON\n",
        bytes({OP_LINE, 2, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_ONE, OP_TRUE, OP_DOSHORT, 2})},
       {"PRIVATE x := 1\n",
