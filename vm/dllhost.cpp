@@ -2,6 +2,7 @@
 // and running its pcode on the host's machine.
 
 #include "vm/memory.h"
+#include "vm/stack.h"
 #include "vm/symbol.h"
 #include "vm/vm.h"
 
@@ -27,6 +28,19 @@ void cv_vmProcessDllSymbols(CvSymbol* table, uint16_t count) {
     } else {
       cv_dynsymNew(symbol);
     }
+  }
+
+  // A library loaded once the machine runs has missed start-up's statics initialisers.
+  // Without its own, the module's OP_SFRAME would read the initialiser's entry point as
+  // a statics base and every static of the library would be lost, so they run now, in
+  // table order, as start-up runs them. Init procedures stay a start-up matter.
+  if (!cv_stack.items || (module->flags & CV_FS_INITEXIT) != CV_FS_INITEXIT) return;
+  for (uint16_t i = 0; i < count; ++i) {
+    CvSymbol* symbol = &table[i];
+    if ((symbol->scope & CV_FS_INITEXIT) != CV_FS_INITEXIT || !symbol->value.function) continue;
+    cv_stackPushSymbol(symbol);
+    cv_stackPushNil();
+    cv_vmDo(0);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "tests/support/assembler.h"
 #include "tests/support/machine.h"
+#include "vm/array.h"
 #include "vm/extend.h"
 #include "vm/stack.h"
 #include "vm/symbol.h"
@@ -98,6 +99,37 @@ TEST_F(DllHostTest, DllExecuteRunsOnTheHostMachine) {
   cv_vmDllExecute(pcode, library.table());
   EXPECT_EQ(cv_itemGetNL(cv_stackReturn()), 42);
   EXPECT_EQ(cv_stackTopIndex(), depth);
+}
+
+// A library loaded after start-up gets its statics allocated at registration, after the
+// host's: its functions keep their statics, and the host's statics are untouched.
+TEST_F(DllHostTest, LateLibraryStaticsAreAllocatedAtRegistration) {
+  const uint16_t hostStatics = host.statics(1);
+  Assembler hostPut;  // HOSTPUT(): host static 1 := 7
+  hostPut.op(OP_SFRAME, {hostStatics}).op(OP_PUSHBYTE, {7}).op(OP_POPSTATIC, {1}).op(OP_ENDPROC);
+  Assembler hostGet;
+  hostGet.op(OP_SFRAME, {hostStatics}).op(OP_PUSHSTATIC, {1}).op(OP_RETVALUE).op(OP_ENDPROC);
+  host.function("HOSTPUT", CV_FS_PUBLIC, hostPut);
+  host.function("HOSTGET", CV_FS_PUBLIC, hostGet);
+  host.install();
+  cvtest::call("HOSTPUT");
+
+  const uint16_t libStatics = library.statics(2);
+  Assembler put;  // LIBPUT(x): static 2 := x
+  put.op(OP_FRAME, {0, 1}).op(OP_SFRAME, {libStatics}).op(OP_PUSHLOCALNEAR, {1}).op(OP_POPSTATIC, {2}).op(OP_ENDPROC);
+  Assembler get;  // LIBGET(): static 2
+  get.op(OP_SFRAME, {libStatics}).op(OP_PUSHSTATIC, {2}).op(OP_RETVALUE).op(OP_ENDPROC);
+  library.function("LIBPUT", CV_FS_PUBLIC, put);
+  library.function("LIBGET", CV_FS_PUBLIC, get);
+  const long before = static_cast<long>(cv_arrayLen(cv_vmStatics()));
+  load(library);
+  EXPECT_EQ(static_cast<long>(cv_arrayLen(cv_vmStatics())), before + 2);
+
+  EXPECT_EQ(cvtest::call("LIBGET").type(), ITEM_NIL);
+  cvtest::call("LIBPUT", {Item::text("kept")});
+  EXPECT_EQ(cvtest::call("LIBGET").c(), "kept");
+  EXPECT_EQ(cvtest::call("HOSTGET").nl(), 7);
+  EXPECT_EQ(errors().count(), 0u);
 }
 
 }  // namespace
