@@ -1169,6 +1169,10 @@ Stmt* Parser::statement(Function* f, bool& stop) {
           fail("Syntax error: ON or OFF expected" + near());
         }
       } else {
+        // SET DATE FORMAT [TO] picture is the long form of SET DATE [TO] picture
+        if (number == 4 && kw(peek(), "FORMAT", 0) && peek(1).kind != Tok::Eol &&
+            peek(1).kind != Tok::Semicolon && peek(1).kind != Tok::End)
+          next();
         if (kw(peek(), "TO", 0)) next();
         if (number == 4 && at(Tok::Name) && peek(1).kind != Tok::LParen) {
           static const struct { const char* name; const char* pic; } kFormats[] = {

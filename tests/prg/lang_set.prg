@@ -14,6 +14,10 @@ PROCEDURE Main()
    ? Set( 4 )
    SET DATE TO JAPAN
    ? Set( 4 )
+   SET DATE FORMAT TO "dd-mm-yyyy"
+   ? Set( 4 )
+   SET DATE FORMAT "yyyy/mm/dd"
+   ? Set( 4 )
    SET EXACT ON
    ? Set( 1 ), "abc" = "ab"
    SET EXACT OFF
