@@ -96,7 +96,13 @@ HMODULE LoadLibraryA(const char* name) {
     void* dl = open(path);
     return dl ? handleFor(dl, path) : 0;
   }
-  // The executable's folder, the current folder, then the system's search path.
+  // A name without a folder is first the loaded module of that name, wherever it was
+  // loaded from (a module library is never mapped, and registered, twice); then it is
+  // searched in the executable's folder, the current folder and the system's search path.
+  if (HMODULE loaded = GetModuleHandleA(base.c_str())) {
+    ++moduleOf(loaded)->references;
+    return loaded;
+  }
   for (const std::string& folder : {executableFolder(), std::string(".")}) {
     std::string path = findInFolder(folder, base);
     if (path.empty()) continue;

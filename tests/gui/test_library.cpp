@@ -57,6 +57,24 @@ TEST(ModuleLayer, HandlesAreSharedAndCountedPerFile) {
   EXPECT_TRUE(FreeLibrary(h));
 }
 
+TEST(ModuleLayer, ANameWithoutAFolderFindsTheLoadedModuleOfThatNameFirst) {
+  // A copy under a name found in none of the searched folders.
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / "cv_loaded_first";
+  fs::create_directories(folder);
+  const fs::path copy = folder / "LoadedFirst.dll";
+  fs::copy_file(kLibrary, copy, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(LoadLibraryA("loadedfirst"), 0u);
+  HMODULE h = LoadLibraryA(copy.c_str());
+  ASSERT_GT(h, 32u);
+  EXPECT_EQ(LoadLibraryA("LOADEDFIRST.DLL"), h);
+  EXPECT_EQ(LoadLibraryA("loadedfirst"), h);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(FreeLibrary(h)) << i;
+  EXPECT_EQ(GetModuleHandleA("loadedfirst.dll"), 0u);
+  EXPECT_EQ(LoadLibraryA("loadedfirst"), 0u);
+  fs::remove_all(folder);
+}
+
 TEST(ModuleLayer, MissingLibrariesAndTheProcessImage) {
   for (const char* name : {"", "no_such_library.dll", "/no/such/folder/test.dll"}) {
     EXPECT_EQ(LoadLibraryA(name), 0u) << name;
