@@ -136,15 +136,17 @@ void Scanner::scanLine(std::string_view s, int line, TokenList& out, bool statem
         int dec = static_cast<int>(t.text.size() - dot - 1);
         t.kind = Tok::Real;
         t.dval = v;
-        t.decimals = static_cast<uint8_t>(dec);
-        t.width = static_cast<uint8_t>(t.text.size() - dec - 1);
+        // 255 marks a size computed at run time; a literal never gets it
+        size_t width = t.text.size() - dec - 1;
+        t.decimals = static_cast<uint8_t>(dec > 254 ? 254 : dec);
+        t.width = static_cast<uint8_t>(width > 254 ? 254 : width);
       } else if (v >= -2147483648.0 && v <= 2147483647.0) {
         t.kind = Tok::Int;
         t.ival = static_cast<int32_t>(v);
       } else {
         t.kind = Tok::Real;
         t.dval = v;
-        t.width = static_cast<uint8_t>(t.text.size() + 1);
+        t.width = static_cast<uint8_t>(t.text.size() + 1 > 254 ? 254 : t.text.size() + 1);
         t.decimals = 0;
       }
       push(std::move(t), true);
