@@ -426,7 +426,7 @@ Node* Parser::macroNode(const Token& t) {
   Node* m = node(NK::Macro, t);
   if (t.kind == Tok::MacroVar) {
     m->macroKind = MacroKind::Var;
-    m->str = t.upper;
+    m->str = t.upper.substr(0, 63);  // the variable's name, significant to 63 characters
   } else {
     m->macroKind = MacroKind::Text;
     m->str = t.upper;

@@ -164,6 +164,7 @@ TEST(MacroParity, Expressions) {
   // literals longer than a width or decimals byte holds
   const std::string kLongReal = "1." + std::string(300, '5');
   const std::string kLongInt = std::string(300, '9');
+  const std::string kLongMacro = "&" + std::string(70, 'v');  // a name past 63 characters
   const char* cases[] = {
       "2 + 3 * 4", "7 / 2", "6 / 3", "1 / 0", "\"a\" + \"b\"", "-2 ^ 2", ".NOT. 1 == 2", "a - b - c",
       "a + b * c", "a * b + c", "a ^ b ^ c", "a == b .OR. c < 2", "a .AND. b .AND. c", ".NOT. a .AND. b",
@@ -173,7 +174,7 @@ TEST(MacroParity, Expressions) {
       "a:Name += 3", "a:Count++", "a:Go( 1, 2 ):Stop()", "F( @Str(), @x )", "SUBS( a, 1, 2 )", "F( , )",
       "F()", "M->x", "MEMVAR->x", "FIELD->x", "cust->x", "3->x", "( a )->x", "cust->( F() )",
       "&cAlias->x", "cust->&cName", "{}", "{ , }", "{ 1, 2, 3 }[ 2 ]", "CHR( 65 )", "NIL = NIL",
-      "a = b", "a != b", "a $ b", "a % 3", "QSelf()", "1.50", "3000000000", "0x1F", "0x100000000", "0xFFFFFFFFFF", kLongReal.c_str(), kLongInt.c_str(), "( a, b, c )",
+      "a = b", "a != b", "a $ b", "a % 3", "QSelf()", "1.50", "3000000000", "0x1F", "0x100000000", "0xFFFFFFFFFF", kLongReal.c_str(), kLongInt.c_str(), kLongMacro.c_str(), "( a, b, c )",
       "( a, &b, c )", "a[ &b ]", "&cFunc( 1 )", "&cVar := 1", "x := &( y )", ".T. .AND. a", "a .OR. .F.",
       "\"\" == \"\"", "\"ab\" $ \"abc\"", "100000 * 100000", "2147483647 + 1", "1.5 * 2.25",
       // discarded expressions in a block body: operands only, calls and stores always
