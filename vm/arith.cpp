@@ -194,7 +194,14 @@ void cv_opDivide() {
 void cv_opModulus() {
   CvItem* left = cv_stackFromTop(-2);
   CvItem* right = cv_stackFromTop(-1);
-  if (CV_IS_NUMERIC(left) && CV_IS_NUMERIC(right)) {
+  if (cv_opBothWhole(left, right) && cv_opWholeValue(right) != 0) {
+    // The remainder of whole numbers is exact in 64 bits and equals fmod's, whose
+    // result takes the sign of the dividend (-0.0 for a negative multiple).
+    const int64_t l = cv_opWholeValue(left);
+    const double value = std::copysign(static_cast<double>(l % cv_opWholeValue(right)), static_cast<double>(l));
+    cv_stackDrop();
+    cv_opPutNumber(left, value, cv_setDecimals(), false);
+  } else if (CV_IS_NUMERIC(left) && CV_IS_NUMERIC(right)) {
     const bool anyDouble = CV_IS_DOUBLE(left) || CV_IS_DOUBLE(right);
     const double l = numberOf(left);
     const double r = numberOf(right);

@@ -5,12 +5,16 @@
 // table of label addresses (computed goto), indexed by the next opcode byte; opcodes
 // above 124 land on the fatal 9014 handler. Other compilers get a switch in a loop from
 // the same handler text. Constants, jumps, local access, symbol pushes and calls are
-// handled in line; the rest calls out to the operator functions (vm/operators.h) and
-// the slow paths of vm/vmstate.h.
+// handled in line, and so are the common cases of the operators (whole numbers, plain
+// numbers with a double) and of element access (a plain array, a whole index, an
+// element that owns nothing); the rest calls out to the operator functions
+// (vm/operators.h) and the slow paths of vm/vmstate.h.
 //
-// After every instruction the action request is tested. A break request is taken here
-// when this call opened the innermost active sequence (its can-recover flag); otherwise
-// the call leaves and its caller's loop sees the request.
+// After every instruction that can run program code (a call, an error handler, a
+// block) the action request is tested; an instruction that runs none cannot have set
+// one and dispatches at once (QUIET). A break request is taken here when this call
+// opened the innermost active sequence (its can-recover flag); otherwise the call
+// leaves and its caller's loop sees the request.
 //
 // Sequence envelope, four stack items pushed by OP_SEQBEGIN, lowest first:
 //   base - 4  the break value (NIL until BREAK supplies one)
@@ -123,7 +127,12 @@ CV_HOT void pushCopyOf(CvItem* source) {
   if (CV_IS_BYREF(source)) source = cv_itemUnRef(source);
   CvItem* top = *cv_stack.top;
   if (CV_IS_COMPLEX(source)) {
-    cv_itemCopy(top, source);
+    if (source->type == ITEM_ARRAY && source->item.asArray.value) {
+      *top = *source;  // objects and arrays: one more holder of the shared body
+      ++source->item.asArray.value->holders;
+    } else {
+      cv_itemCopy(top, source);
+    }
   } else {
     copyCell(top, source);
   }
@@ -152,15 +161,16 @@ CV_HOT void popLocal(int n) {
   popInto(dest);
 }
 
-// The condition of a conditional jump; the error path is cv_vmPopLogical's.
-CV_HOT bool popCondition() {
-  CvItem* top = cv_stackFromTop(-1);
-  if (CV_LIKELY(top->type == ITEM_LOGICAL)) {
-    top->type = ITEM_NIL;
-    --cv_stack.top;
-    return top->item.asLogical.value != 0;
-  }
-  return cv_vmPopLogical();
+// The condition of a conditional jump when it is a logical; other values take
+// cv_vmPopLogical's error path.
+CV_HOT bool logicalOnTop() {
+  return cv_stack.top > cv_stack.items && cv_stack.top[-1]->type == ITEM_LOGICAL;
+}
+CV_HOT bool popLogicalOnTop() {
+  CvItem* top = cv_stack.top[-1];
+  top->type = ITEM_NIL;
+  --cv_stack.top;
+  return top->item.asLogical.value != 0;
 }
 
 CV_HOT void pushLocalRef(int n) {
@@ -313,7 +323,7 @@ void forTestSlow() {
 inline bool isWhole(const CvItem* p) { return p->type == ITEM_INTEGER || p->type == ITEM_LONG; }
 
 // The common case, three whole numbers, compared without going through doubles.
-inline void forTest() {
+CV_HOT bool forTestWhole() {
   if (cv_stack.top - cv_stack.items >= 3) {
     CvItem* step = cv_stack.top[-1];
     CvItem* end = cv_stack.top[-2];
@@ -325,10 +335,128 @@ inline void forTest() {
       cv_stack.top -= 2;
       counter->type = ITEM_LOGICAL;
       counter->item.asLogical.value = result ? 1 : 0;
-      return;
+      return true;
     }
   }
-  forTestSlow();
+  return false;
+}
+
+// ---- whole-number fast paths of the operators ----
+// The two top items when both are integer or long (each operator's first case), else
+// none: the operator function then does everything, its stack checks included.
+CV_HOT bool topTwoWhole(CvItem*& left, CvItem*& right) {
+  CvItem** top = cv_stack.top;
+  if (CV_UNLIKELY(top - cv_stack.items < 2)) return false;
+  left = top[-2];
+  right = top[-1];
+  return cv_opBothWhole(left, right);
+}
+
+// The right operand (a number) leaves; the left slot takes the result.
+CV_HOT void dropRight(CvItem* right) {
+  right->type = ITEM_NIL;
+  --cv_stack.top;
+}
+
+// cv_opPutWhole for a destination that holds a number.
+CV_HOT void putWhole(CvItem* dest, int64_t value) {
+  if (value >= -32768 && value <= 32767) {
+    dest->type = ITEM_INTEGER;
+    dest->item.asInteger.length = 10;
+    dest->item.asInteger.value = static_cast<int32_t>(value);
+  } else if (value >= INT32_MIN && value <= INT32_MAX) {
+    dest->type = ITEM_LONG;
+    dest->item.asLong.length = 10;
+    dest->item.asLong.value = static_cast<int32_t>(value);
+  } else {
+    cv_opPutNumber(dest, static_cast<double>(value), 0, false);
+  }
+}
+
+// Integer, long or double, nothing else (no reference bit).
+CV_HOT bool isPlainNumber(uint16_t type) {
+  return type != ITEM_NIL && (type & ~ITEM_NUMERIC) == 0;
+}
+
+// The two top items when both are plain numbers and one at least is a double (each
+// arithmetic operator's second case, where the result is a double).
+CV_HOT bool topTwoWithDouble(CvItem*& left, CvItem*& right) {
+  CvItem** top = cv_stack.top;
+  if (CV_UNLIKELY(top - cv_stack.items < 2)) return false;
+  left = top[-2];
+  right = top[-1];
+  return isPlainNumber(left->type) && isPlainNumber(right->type) && ((left->type | right->type) & ITEM_DOUBLE);
+}
+
+// cv_opPutNumber with a double operand, for a destination that holds a number.
+CV_HOT void putDouble(CvItem* dest, double value, int decimals) {
+  dest->type = ITEM_DOUBLE;
+  dest->item.asDouble.length = cv_doubleWidth(value);
+  dest->item.asDouble.decimal = static_cast<uint16_t>(decimals < 0 ? 0 : decimals);
+  dest->item.asDouble.value = value;
+}
+
+CV_HOT void putLogical(CvItem* dest, bool value) {
+  dest->type = ITEM_LOGICAL;
+  dest->item.asLogical.value = value ? 1 : 0;
+}
+
+// ---- array elements of the common kinds ----
+// Drops the hold of an array item on its body, as cv_itemClear does.
+CV_HOT void releaseArrayHold(CvItem* item) {
+  CvArrayBody* body = item->item.asArray.value;
+  if (CV_LIKELY(body && body->holders > 1)) {
+    --body->holders;
+    item->type = ITEM_NIL;
+  } else {
+    cv_itemClear(item);
+  }
+}
+
+// The element an ARRAYPUSH or ARRAYPOP reaches when the array is a plain array item
+// (no reference), the index a whole number in range and the element owns nothing;
+// every other case goes to the instruction's own function.
+CV_HOT CvItem* simpleElement(const CvItem* array, const CvItem* index) {
+  if (array->type != ITEM_ARRAY || (index->type != ITEM_INTEGER && index->type != ITEM_LONG)) return nullptr;
+  CvArrayBody* body = array->item.asArray.value;
+  const int64_t n = index->item.asInteger.value;
+  if (!body || n < 1 || n > body->length) return nullptr;
+  CvItem* element = &body->items[n - 1];
+  return CV_IS_COMPLEX(element) ? nullptr : element;
+}
+
+// array, index -> element
+CV_HOT bool arrayPushSimple() {
+  CvItem** top = cv_stack.top;
+  if (CV_UNLIKELY(top - cv_stack.items < 2)) return false;
+  CvItem* index = top[-1];
+  CvItem* array = top[-2];
+  const CvItem* element = simpleElement(array, index);
+  if (!element) return false;
+  CvItem value;
+  cv_itemCopySimple(&value, element);  // read before the hold goes: it may be the last
+  dropRight(index);
+  releaseArrayHold(array);
+  cv_itemCopySimple(array, &value);
+  return true;
+}
+
+// value, array, index -> (element := value)
+CV_HOT bool arrayPopSimple() {
+  CvItem** top = cv_stack.top;
+  if (CV_UNLIKELY(top - cv_stack.items < 3)) return false;
+  CvItem* index = top[-1];
+  CvItem* array = top[-2];
+  CvItem* value = top[-3];
+  if (CV_IS_COMPLEX(value) || CV_IS_BYREF(value)) return false;
+  CvItem* element = simpleElement(array, index);
+  if (!element) return false;
+  cv_itemCopySimple(element, value);
+  index->type = ITEM_NIL;
+  releaseArrayHold(array);
+  value->type = ITEM_NIL;
+  cv_stack.top = top - 3;
+  return true;
 }
 
 const char* langText(int code, const char* fallback) {
@@ -448,6 +576,13 @@ void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
     if (CV_UNLIKELY(cv_vm.request)) goto request; \
     DISPATCH();                                  \
   } while (0)
+// For an instruction that runs no program code (no error, no call, no block): nothing can
+// have set a request since the last test, so there is none to look at.
+#define QUIET(n)    \
+  do {              \
+    pc += (n);      \
+    DISPATCH();     \
+  } while (0)
   DISPATCH();
   {
 #else
@@ -459,6 +594,11 @@ void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
     if (CV_UNLIKELY(cv_vm.request)) goto request; \
     DISPATCH();                                  \
   } while (0)
+#define QUIET(n)    \
+  do {              \
+    pc += (n);      \
+    DISPATCH();     \
+  } while (0)
 dispatch:
   switch (*pc) {
 #endif
@@ -467,17 +607,148 @@ dispatch:
     OPCODE(AND) cv_opAnd(); NEXT(1);
     OPCODE(OR) cv_opOr(); NEXT(1);
     OPCODE(NOT) cv_opNot(); NEXT(1);
-    OPCODE(EQUAL) cv_opEqual(); NEXT(1);
-    OPCODE(EXACTLYEQUAL) cv_opExactlyEqual(); NEXT(1);
-    OPCODE(NOTEQUAL) cv_opNotEqual(); NEXT(1);
-    OPCODE(LESS) cv_opLess(); NEXT(1);
-    OPCODE(LESSEQUAL) cv_opLessEqual(); NEXT(1);
-    OPCODE(GREATER) cv_opGreater(); NEXT(1);
-    OPCODE(GREATEREQUAL) cv_opGreaterEqual(); NEXT(1);
+    OPCODE(EQUAL) {
+      CvItem *l, *r;
+      if (CV_LIKELY(topTwoWhole(l, r))) {
+        const bool v = (cv_opWholeValue(l) == cv_opWholeValue(r));
+        dropRight(r);
+        putLogical(l, v);
+        QUIET(1);
+      } else {
+        cv_opEqual();
+      }
+      NEXT(1);
+    }
+    OPCODE(EXACTLYEQUAL) {
+      CvItem *l, *r;
+      if (CV_LIKELY(topTwoWhole(l, r))) {
+        const bool v = (cv_opWholeValue(l) == cv_opWholeValue(r));
+        dropRight(r);
+        putLogical(l, v);
+        QUIET(1);
+      } else {
+        cv_opExactlyEqual();
+      }
+      NEXT(1);
+    }
+    OPCODE(NOTEQUAL) {
+      CvItem *l, *r;
+      if (CV_LIKELY(topTwoWhole(l, r))) {
+        const bool v = (cv_opWholeValue(l) != cv_opWholeValue(r));
+        dropRight(r);
+        putLogical(l, v);
+        QUIET(1);
+      } else {
+        cv_opNotEqual();
+      }
+      NEXT(1);
+    }
+    OPCODE(LESS) {
+      CvItem *l, *r;
+      if (CV_LIKELY(topTwoWhole(l, r))) {
+        const bool v = (cv_opWholeValue(l) < cv_opWholeValue(r));
+        dropRight(r);
+        putLogical(l, v);
+        QUIET(1);
+      } else {
+        cv_opLess();
+      }
+      NEXT(1);
+    }
+    OPCODE(LESSEQUAL) {
+      CvItem *l, *r;
+      if (CV_LIKELY(topTwoWhole(l, r))) {
+        const bool v = (cv_opWholeValue(l) <= cv_opWholeValue(r));
+        dropRight(r);
+        putLogical(l, v);
+        QUIET(1);
+      } else {
+        cv_opLessEqual();
+      }
+      NEXT(1);
+    }
+    OPCODE(GREATER) {
+      CvItem *l, *r;
+      if (CV_LIKELY(topTwoWhole(l, r))) {
+        const bool v = (cv_opWholeValue(l) > cv_opWholeValue(r));
+        dropRight(r);
+        putLogical(l, v);
+        QUIET(1);
+      } else {
+        cv_opGreater();
+      }
+      NEXT(1);
+    }
+    OPCODE(GREATEREQUAL) {
+      CvItem *l, *r;
+      if (CV_LIKELY(topTwoWhole(l, r))) {
+        const bool v = (cv_opWholeValue(l) >= cv_opWholeValue(r));
+        dropRight(r);
+        putLogical(l, v);
+        QUIET(1);
+      } else {
+        cv_opGreaterEqual();
+      }
+      NEXT(1);
+    }
     OPCODE(INSTRING) cv_opInstring(); NEXT(1);
-    OPCODE(PLUS) cv_opPlus(); NEXT(1);
-    OPCODE(MINUS) cv_opMinus(); NEXT(1);
-    OPCODE(MULT) cv_opMult(); NEXT(1);
+    OPCODE(PLUS) {
+      CvItem *l, *r;
+      if (CV_LIKELY(topTwoWhole(l, r))) {
+        const int64_t v = (static_cast<int64_t>(cv_opWholeValue(l)) + cv_opWholeValue(r));
+        dropRight(r);
+        putWhole(l, v);
+        QUIET(1);
+      } else if (topTwoWithDouble(l, r)) {
+        int ld, rd;
+        const double lv = cv_opNumber(l, &ld);
+        const double rv = cv_opNumber(r, &rd);
+        dropRight(r);
+        putDouble(l, lv + rv, ld > rd ? ld : rd);
+        QUIET(1);
+      } else {
+        cv_opPlus();
+      }
+      NEXT(1);
+    }
+    OPCODE(MINUS) {
+      CvItem *l, *r;
+      if (CV_LIKELY(topTwoWhole(l, r))) {
+        const int64_t v = (static_cast<int64_t>(cv_opWholeValue(l)) - cv_opWholeValue(r));
+        dropRight(r);
+        putWhole(l, v);
+        QUIET(1);
+      } else if (topTwoWithDouble(l, r)) {
+        int ld, rd;
+        const double lv = cv_opNumber(l, &ld);
+        const double rv = cv_opNumber(r, &rd);
+        dropRight(r);
+        putDouble(l, lv - rv, ld > rd ? ld : rd);
+        QUIET(1);
+      } else {
+        cv_opMinus();
+      }
+      NEXT(1);
+    }
+    OPCODE(MULT) {
+      CvItem *l, *r;
+      if (CV_LIKELY(topTwoWhole(l, r))) {
+        const int64_t v = (static_cast<int64_t>(cv_opWholeValue(l)) * cv_opWholeValue(r));
+        dropRight(r);
+        putWhole(l, v);
+        QUIET(1);
+      } else if (topTwoWithDouble(l, r)) {
+        int ld, rd;
+        const double lv = cv_opNumber(l, &ld);
+        const double rv = cv_opNumber(r, &rd);
+        dropRight(r);
+        putDouble(l, lv * rv, ld + rd);
+        QUIET(1);
+      } else {
+        cv_opMult();
+      }
+      NEXT(1);
+    }
     OPCODE(DIVIDE) cv_opDivide(); NEXT(1);
     OPCODE(MODULUS) cv_opModulus(); NEXT(1);
     OPCODE(POWER) cv_opPower(); NEXT(1);
@@ -486,8 +757,16 @@ dispatch:
     OPCODE(DEC) cv_opDec(); NEXT(1);
 
     // ---- arrays ----
-    OPCODE(ARRAYPUSH) cv_vmArrayPush(); NEXT(1);
-    OPCODE(ARRAYPOP) cv_vmArrayPop(); NEXT(1);
+    OPCODE(ARRAYPUSH) {
+      if (CV_LIKELY(arrayPushSimple())) QUIET(1);
+      cv_vmArrayPush();
+      NEXT(1);
+    }
+    OPCODE(ARRAYPOP) {
+      if (CV_LIKELY(arrayPopSimple())) QUIET(1);
+      cv_vmArrayPop();
+      NEXT(1);
+    }
     OPCODE(ARRAYDIM) cv_vmArrayDim(cv_pcU16(pc + 1)); NEXT(3);
     OPCODE(ARRAYGEN) cv_vmArrayGen(cv_pcU16(pc + 1)); NEXT(3);
 
@@ -509,14 +788,14 @@ dispatch:
     OPCODE(ENDPROC) goto leave;
 
     // ---- constants ----
-    OPCODE(FALSE) pushLogical(false); NEXT(1);
-    OPCODE(TRUE) pushLogical(true); NEXT(1);
-    OPCODE(ZERO) pushInteger(0); NEXT(1);
-    OPCODE(ONE) pushInteger(1); NEXT(1);
-    OPCODE(PUSHNIL) (*cv_stack.top)->type = ITEM_NIL; cv_stackPush(); NEXT(1);
-    OPCODE(PUSHBYTE) pushInteger(pc[1]); NEXT(2);
-    OPCODE(PUSHINT) pushInteger(cv_pcU16(pc + 1)); NEXT(3);
-    OPCODE(PUSHLONG) cv_itemPutNLConst(*cv_stack.top, cv_pcS32(pc + 1)); cv_stackPush(); NEXT(5);
+    OPCODE(FALSE) pushLogical(false); QUIET(1);
+    OPCODE(TRUE) pushLogical(true); QUIET(1);
+    OPCODE(ZERO) pushInteger(0); QUIET(1);
+    OPCODE(ONE) pushInteger(1); QUIET(1);
+    OPCODE(PUSHNIL) (*cv_stack.top)->type = ITEM_NIL; cv_stackPush(); QUIET(1);
+    OPCODE(PUSHBYTE) pushInteger(pc[1]); QUIET(2);
+    OPCODE(PUSHINT) pushInteger(cv_pcU16(pc + 1)); QUIET(3);
+    OPCODE(PUSHLONG) cv_itemPutNLConst(*cv_stack.top, cv_pcS32(pc + 1)); cv_stackPush(); QUIET(5);
     OPCODE(PUSHDOUBLE)
       cv_itemPutNDConst(*cv_stack.top, cv_pcDouble(pc + 1), pc[9], pc[10]);
       cv_stackPush();
@@ -538,19 +817,19 @@ dispatch:
     OPCODE(FRAME) frame(pc[1], pc[2]); NEXT(3);
     OPCODE(SFRAME) cv_stack.statics = static_cast<int32_t>(symbols[cv_pcU16(pc + 1)].value.staticsBase); NEXT(3);
     OPCODE(STATICS) statics(&symbols[cv_pcU16(pc + 1)], cv_pcU16(pc + 3)); NEXT(5);
-    OPCODE(PUSHLOCAL) pushCopyOf(localItem(cv_pcS16(pc + 1))); NEXT(3);
-    OPCODE(PUSHLOCALNEAR) pushCopyOf(localItem(static_cast<int8_t>(pc[1]))); NEXT(2);
-    OPCODE(POPLOCAL) popLocal(cv_pcS16(pc + 1)); NEXT(3);
-    OPCODE(POPLOCALNEAR) popLocal(static_cast<int8_t>(pc[1])); NEXT(2);
-    OPCODE(PUSHLOCALREF) pushLocalRef(cv_pcS16(pc + 1)); NEXT(3);
+    OPCODE(PUSHLOCAL) pushCopyOf(localItem(cv_pcS16(pc + 1))); QUIET(3);
+    OPCODE(PUSHLOCALNEAR) pushCopyOf(localItem(static_cast<int8_t>(pc[1]))); QUIET(2);
+    OPCODE(POPLOCAL) popLocal(cv_pcS16(pc + 1)); QUIET(3);
+    OPCODE(POPLOCALNEAR) popLocal(static_cast<int8_t>(pc[1])); QUIET(2);
+    OPCODE(PUSHLOCALREF) pushLocalRef(cv_pcS16(pc + 1)); QUIET(3);
     OPCODE(PUSHSTATIC) pushStatic(cv_pcU16(pc + 1)); NEXT(3);
     OPCODE(POPSTATIC) popStatic(cv_pcU16(pc + 1)); NEXT(3);
     OPCODE(PUSHSTATICREF) pushStaticRef(cv_pcU16(pc + 1)); NEXT(3);
-    OPCODE(PUSHSELF) pushCopyOf(cv_stackSelf()); NEXT(1);
+    OPCODE(PUSHSELF) pushCopyOf(cv_stackSelf()); QUIET(1);
 
     // ---- stack ----
-    OPCODE(POP) cv_stackPop(); NEXT(1);
-    OPCODE(DUPLICATE) pushCopyOf(cv_stackFromTop(-1)); NEXT(1);
+    OPCODE(POP) cv_stackPop(); QUIET(1);
+    OPCODE(DUPLICATE) pushCopyOf(cv_stackFromTop(-1)); QUIET(1);
     OPCODE(DUPLTWO) {
       pushCopyOf(cv_stackFromTop(-2));
       pushCopyOf(cv_stackFromTop(-2));
@@ -562,20 +841,42 @@ dispatch:
     }
 
     // ---- jumps ----
-    OPCODE(JUMPNEAR) NEXT(static_cast<int8_t>(pc[1]));
-    OPCODE(JUMP) NEXT(cv_pcS16(pc + 1));
-    OPCODE(JUMPFAR) NEXT(cv_pcS24(pc + 1));
-    OPCODE(JUMPFALSENEAR) NEXT(popCondition() ? 2 : static_cast<int8_t>(pc[1]));
-    OPCODE(JUMPFALSE) NEXT(popCondition() ? 3 : cv_pcS16(pc + 1));
-    OPCODE(JUMPFALSEFAR) NEXT(popCondition() ? 4 : cv_pcS24(pc + 1));
-    OPCODE(JUMPTRUENEAR) NEXT(popCondition() ? static_cast<int8_t>(pc[1]) : 2);
-    OPCODE(JUMPTRUE) NEXT(popCondition() ? cv_pcS16(pc + 1) : 3);
-    OPCODE(JUMPTRUEFAR) NEXT(popCondition() ? cv_pcS24(pc + 1) : 4);
-    OPCODE(FORTEST) forTest(); NEXT(1);
+    OPCODE(JUMPNEAR) QUIET(static_cast<int8_t>(pc[1]));
+    OPCODE(JUMP) QUIET(cv_pcS16(pc + 1));
+    OPCODE(JUMPFAR) QUIET(cv_pcS24(pc + 1));
+    OPCODE(JUMPFALSENEAR) {
+      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? 2 : static_cast<int8_t>(pc[1]));
+      NEXT(cv_vmPopLogical() ? 2 : static_cast<int8_t>(pc[1]));
+    }
+    OPCODE(JUMPFALSE) {
+      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? 3 : cv_pcS16(pc + 1));
+      NEXT(cv_vmPopLogical() ? 3 : cv_pcS16(pc + 1));
+    }
+    OPCODE(JUMPFALSEFAR) {
+      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? 4 : cv_pcS24(pc + 1));
+      NEXT(cv_vmPopLogical() ? 4 : cv_pcS24(pc + 1));
+    }
+    OPCODE(JUMPTRUENEAR) {
+      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? static_cast<int8_t>(pc[1]) : 2);
+      NEXT(cv_vmPopLogical() ? static_cast<int8_t>(pc[1]) : 2);
+    }
+    OPCODE(JUMPTRUE) {
+      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? cv_pcS16(pc + 1) : 3);
+      NEXT(cv_vmPopLogical() ? cv_pcS16(pc + 1) : 3);
+    }
+    OPCODE(JUMPTRUEFAR) {
+      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? cv_pcS24(pc + 1) : 4);
+      NEXT(cv_vmPopLogical() ? cv_pcS24(pc + 1) : 4);
+    }
+    OPCODE(FORTEST) {
+      if (CV_LIKELY(forTestWhole())) QUIET(1);
+      forTestSlow();
+      NEXT(1);
+    }
 
     // ---- calls and messages ----
-    OPCODE(PUSHSYM) pushSymbol(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(PUSHSYMNEAR) pushSymbol(&symbols[pc[1]]); NEXT(2);
+    OPCODE(PUSHSYM) pushSymbol(&symbols[cv_pcU16(pc + 1)]); QUIET(3);
+    OPCODE(PUSHSYMNEAR) pushSymbol(&symbols[pc[1]]); QUIET(2);
     OPCODE(MPUSHSYM) pushSymbol(dynSymbol(pc + 1)); NEXT(5);
     OPCODE(MESSAGE) message(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
     OPCODE(MMESSAGE) message(dynSymbol(pc + 1)); NEXT(5);
@@ -695,8 +996,11 @@ dispatch:
     OPCODE(LINE) {
       const uint16_t line = cv_pcU16(pc + 1);
       (*cv_stack.base)->item.asSymbol.lineno = line;
-      if (CV_UNLIKELY(cv_vm.debugging && cv_vm.showLines)) cv_vmDebugLine(line);
-      NEXT(3);
+      if (CV_UNLIKELY(cv_vm.debugging && cv_vm.showLines)) {
+        cv_vmDebugLine(line);
+        NEXT(3);
+      }
+      QUIET(3);
     }
     OPCODE(LOCALNAME) {
       const uint32_t length = cv_pcodeLength(pc);
@@ -713,7 +1017,7 @@ dispatch:
       cv_vmDebugModuleName(reinterpret_cast<const char*>(pc + 1));
       NEXT(length);
     }
-    OPCODE(NOOP) NEXT(1);
+    OPCODE(NOOP) QUIET(1);
 
 #ifdef CV_COMPUTED_GOTO
   op_bad:
@@ -751,4 +1055,5 @@ leave:
 #undef OPCODE
 #undef DISPATCH
 #undef NEXT
+#undef QUIET
 }
