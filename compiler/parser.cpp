@@ -209,6 +209,7 @@ class Parser {
 
   // Nesting limits keep the recursive parser and generator inside the native stack.
   static constexpr int kMaxExprDepth = 500;
+  static constexpr int kMaxChainDepth = 2500;  // nesting plus the operators of one chain
   static constexpr int kMaxStmtDepth = 200;
   struct DepthGuard {
     int& depth;
@@ -248,11 +249,15 @@ Node* Parser::binary(int minPrio) {
     n->b = expr();
     return n;
   }
+  // Each operator of a chain deepens the left-nested tree by one, and the tree is
+  // folded and generated recursively: a chain counts towards the nesting limit.
+  int chain = 0;
   for (;;) {
     Tok k = peek().kind;
     int prio = binaryPriority(k);
     if (prio == 0 || prio < minPrio) break;
     const Token& op = next();
+    if (exprDepth_ + ++chain > kMaxChainDepth) failAt(op, "Expression too complex");
     Node* rhs = binary(prio + 1);
     Node* n = node(binaryKind(k), op);
     n->a = lhs;
