@@ -94,6 +94,7 @@ struct StaticInit {
   int index = 0;        // 1-based static number in the module
   Node* value = nullptr;
   int file = 0, line = 0;
+  const struct Function* owner = nullptr;  // the function of a function static, else null
 };
 
 struct Function {

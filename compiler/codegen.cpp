@@ -145,6 +145,7 @@ class FunctionGen {
   std::vector<Loop> loops_;
   size_t seqDepth_ = 0;
   bool initStatics_ = false;  // generating the statics initialiser: no locals
+  const Function* initOwner_ = nullptr;  // whose static is being initialised (null: file-wide)
 };
 
 class ModuleGen {
@@ -280,6 +281,14 @@ Resolved FunctionGen::resolve(const std::string& name, const Node* at) {
     if (fd != f_->fields.end()) {
       r.kind = Resolved::Field;
       r.alias = fd->second.alias;
+      return r;
+    }
+  }
+  if (initStatics_ && initOwner_) {  // a function static's initialiser sees its function's statics
+    auto fs = initOwner_->statics.find(name);
+    if (fs != initOwner_->statics.end()) {
+      r.kind = Resolved::Static;
+      r.number = fs->second;
       return r;
     }
   }
@@ -1066,7 +1075,7 @@ void FunctionGen::staticsInit(int initSymbol, int count, const std::vector<Stati
     c().u16(static_cast<uint16_t>(initSymbol));
   }
   for (const StaticInit& si : inits) {
-    // function statics are visible to their own initialiser only by number
+    initOwner_ = si.owner;
     line(si.line);
     push(reduce(si.value));
     c().op(OP_POPSTATIC);

@@ -795,7 +795,7 @@ void Parser::declaration(Function* f, const Token& k, int which) {
         if (which == 1 && f)
           if (const Node* v = namesLocal(init, *f, shadow))
             diag_.error(v->file, v->line, "STATIC " + nm + " is initialised with the local variable " + v->str);
-        mod_.staticInits.push_back({staticIndex, init, nt.file, nt.line});
+        mod_.staticInits.push_back({staticIndex, init, nt.file, nt.line, f});
       }
     }
     if (accept(Tok::Comma)) continue;

@@ -14,6 +14,7 @@ PROCEDURE Main()
    ? "arrays", Len( aList ), Len( aGrid ), Len( aGrid[ 2 ] ), ValType( aList[ 1 ] )
 
    ? "counter", Counter(), Counter(), Counter()
+   ? "statics initialised from statics", FromStatics()
    ? "file-wide static", s_nCalls
    Bump()
    Bump()
@@ -90,3 +91,9 @@ RETURN
 
 STATIC FUNCTION Hidden()
 RETURN "hidden"
+
+// A function static's initialiser sees the statics of its own function (and not a
+// static of the same name in another function) and the file-wide ones.
+FUNCTION FromStatics()
+   STATIC nCount := 7, nNext := nCount + 1, nFile := s_nCalls + 1
+RETURN Str( nNext, 2 ) + Str( nFile, 4 )
