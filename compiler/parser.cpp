@@ -1189,6 +1189,10 @@ Stmt* Parser::statement(Function* f, bool& stop) {
             if (ft.upper == fm.name) value = strNode(fm.pic, ft);
           if (value) next();
         }
+        if (!value && number == 3 && atEos()) {  // SET DECIMALS TO alone: no decimals
+          value = node(NK::Num, w);
+          value->ival = 0;
+        }
         if (!value) value = expr();
       }
       endStatement();

@@ -24,6 +24,8 @@ PROCEDURE Main()
    ? Set( 1 ), "abc" = "ab"
    SET DECIMALS TO 4
    ? Set( 3 ), 1 / 3
+   SET DECIMALS TO
+   ? Set( 3 )
    SET EPOCH TO 1950
    ? Set( 5 )
 RETURN
