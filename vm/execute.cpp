@@ -96,32 +96,6 @@ CV_HOT void pushSymbol(CvSymbol* symbol) {
   cv_stackPush();
 }
 
-// Copies the cell of a simple item. Numbers are copied field by field with the widths
-// their producers store them with: a wide load of a cell that was just written field
-// by field (the operators' results) cannot be served from the store buffer and stalls.
-CV_HOT void copyCell(CvItem* dest, const CvItem* source) {
-  switch (source->type) {
-    case ITEM_INTEGER:
-    case ITEM_LONG:
-      dest->type = source->type;
-      dest->item.asInteger.length = source->item.asInteger.length;
-      dest->item.asInteger.value = source->item.asInteger.value;
-      return;
-    case ITEM_DOUBLE:
-      dest->type = ITEM_DOUBLE;
-      dest->item.asDouble.length = source->item.asDouble.length;
-      dest->item.asDouble.decimal = source->item.asDouble.decimal;
-      dest->item.asDouble.value = source->item.asDouble.value;
-      return;
-    case ITEM_LOGICAL:
-      dest->type = ITEM_LOGICAL;
-      dest->item.asLogical.value = source->item.asLogical.value;
-      return;
-    default:
-      *dest = *source;
-  }
-}
-
 // Pushes a copy of the item, following a reference to the item it designates.
 CV_HOT void pushCopyOf(CvItem* source) {
   if (CV_IS_BYREF(source)) source = cv_itemUnRef(source);
@@ -134,7 +108,7 @@ CV_HOT void pushCopyOf(CvItem* source) {
       cv_itemCopy(top, source);
     }
   } else {
-    copyCell(top, source);
+    cv_itemCopySimple(top, source);
   }
   cv_stackPush();
 }
@@ -150,7 +124,7 @@ CV_HOT CvItem* localItem(int n) {
 CV_HOT void popInto(CvItem* dest) {
   CvItem* value = cv_stackFromTop(-1);
   if (CV_IS_COMPLEX(dest)) cv_itemClearSlow(dest);
-  copyCell(dest, value);
+  cv_itemCopySimple(dest, value);
   value->type = ITEM_NIL;
   --cv_stack.top;
 }
