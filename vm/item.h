@@ -93,26 +93,23 @@ inline void cv_itemSetNil(CvItem* item) { item->type = ITEM_NIL; }
 // Copies the cell of an item that owns nothing. Numbers are copied field by field with
 // the widths their producers store them with: a wide load of a cell that was just
 // written field by field cannot be served from the store buffer and stalls.
+// The whole kinds are tested first: they are the commonest by far.
 inline void cv_itemCopySimple(CvItem* dest, const CvItem* source) {
-  switch (source->type) {
-    case ITEM_INTEGER:
-    case ITEM_LONG:
-      dest->type = source->type;
-      dest->item.asInteger.length = source->item.asInteger.length;
-      dest->item.asInteger.value = source->item.asInteger.value;
-      return;
-    case ITEM_DOUBLE:
-      dest->type = ITEM_DOUBLE;
-      dest->item.asDouble.length = source->item.asDouble.length;
-      dest->item.asDouble.decimal = source->item.asDouble.decimal;
-      dest->item.asDouble.value = source->item.asDouble.value;
-      return;
-    case ITEM_LOGICAL:
-      dest->type = ITEM_LOGICAL;
-      dest->item.asLogical.value = source->item.asLogical.value;
-      return;
-    default:
-      *dest = *source;
+  const uint16_t type = source->type;
+  if (__builtin_expect(type == ITEM_INTEGER || type == ITEM_LONG, 1)) {
+    dest->type = type;
+    dest->item.asInteger.length = source->item.asInteger.length;
+    dest->item.asInteger.value = source->item.asInteger.value;
+  } else if (type == ITEM_DOUBLE) {
+    dest->type = ITEM_DOUBLE;
+    dest->item.asDouble.length = source->item.asDouble.length;
+    dest->item.asDouble.decimal = source->item.asDouble.decimal;
+    dest->item.asDouble.value = source->item.asDouble.value;
+  } else if (type == ITEM_LOGICAL) {
+    dest->type = ITEM_LOGICAL;
+    dest->item.asLogical.value = source->item.asLogical.value;
+  } else {
+    *dest = *source;
   }
 }
 // Out-of-line part of cv_itemCopy: owning kinds on either side, or a copy onto itself.
