@@ -30,6 +30,18 @@ char* filled(char c, int64_t count, uint32_t* length) {
   return text;
 }
 
+// The digits of a whole value written with integer code, which costs a fraction of the
+// C library's floating-point printf. A double whose magnitude is below 2^63 converts
+// to int64 exactly, so the text is the same as "%.0f" of it. Returns the length written
+// into out (at least 21 bytes), or -1 when the value is not whole or too large, where
+// printf must do it.
+int wholeDigits(double value, char* out) {
+  if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0) || value != std::trunc(value)) return -1;
+  auto whole = static_cast<int64_t>(value);
+  auto result = std::to_chars(out, out + 21, whole);
+  return static_cast<int>(result.ptr - out);
+}
+
 }  // namespace
 
 char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals, const CvStrArgs& args,
@@ -74,11 +86,15 @@ char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals
   char small[64];
   char* digits = small;
   if (isInteger && dec == 0) {
-    needed = std::snprintf(small, sizeof small, "%.0f", value);
+    needed = wholeDigits(value, small);
+    if (needed < 0) needed = std::snprintf(small, sizeof small, "%.0f", value);
   } else {
     if (forceRound || (!isInteger && ownDecimals > dec)) value = cv_numRound(value, static_cast<int>(dec));
     if (value == 0.0) value = 0.0;  // no "-0"
-    needed = std::snprintf(small, sizeof small, "%.*f", static_cast<int>(dec), value);
+    // With no decimals a whole value is only its digits; anything else (a fraction,
+    // which printf rounds to even, or a magnitude beyond 64 bits) goes to printf.
+    needed = dec == 0 ? wholeDigits(value, small) : -1;
+    if (needed < 0) needed = std::snprintf(small, sizeof small, "%.*f", static_cast<int>(dec), value);
     if (needed >= static_cast<int>(sizeof small)) {
       if (needed > field) return filled('*', field, length);  // step 7 without printing
       digits = static_cast<char*>(cv_xgrab(static_cast<size_t>(needed) + 1));
