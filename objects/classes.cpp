@@ -17,6 +17,15 @@ namespace {
 CvClass* s_classes = nullptr;
 uint16_t s_count = 0;
 
+// Marks a change to the message tables on entry and again on exit, so an answer cached
+// by a lookup made while the change is under way is not used after it.
+struct TableChange {
+  TableChange() { ++cv_clsGeneration; }
+  ~TableChange() { ++cv_clsGeneration; }
+  TableChange(const TableChange&) = delete;
+  TableChange& operator=(const TableChange&) = delete;
+};
+
 // The largest bucket count whose table still fits a 16-bit entry count.
 constexpr uint16_t kMaxBuckets = 13100;
 // Growth attempts spent on one overflowing bucket before its entries spill into the
@@ -68,6 +77,7 @@ long probe(CvMethod* table, uint16_t buckets, const CvDynSymbol* message, bool s
 // the attempt start again with 20 more buckets; after a few attempts (or at the largest
 // size) the overflowing entries spill forward instead, so growth always ends.
 void grow(CvClass* cls) {
+  TableChange change;
   const uint32_t oldTotal = static_cast<uint32_t>(cls->buckets) * kBucketSize;
   uint16_t buckets = cls->buckets;
   for (int attempt = 0;; ++attempt) {
@@ -169,8 +179,23 @@ uint32_t cv_clsHash(const char* name) {
   return h;
 }
 
-CvMethod* cv_clsFindEntry(const CvClass* cls, const CvDynSymbol* message) {
-  if (!cls || !message || !cls->methods) return nullptr;
+uint32_t cv_clsGeneration = 1;
+
+namespace {
+
+// The lookup cache: direct-mapped on (class record, message), each slot valid under the
+// generation it was filled in. Generation 0 is never current, so the zero-filled table
+// starts empty.
+struct LookupSlot {
+  const CvClass* cls;
+  const CvDynSymbol* message;
+  CvMethod* entry;  // none: the class has no such message
+  uint32_t generation;
+};
+constexpr uint32_t kLookupSlots = 1024;  // power of two
+LookupSlot s_lookup[kLookupSlots];
+
+CvMethod* walkTable(const CvClass* cls, const CvDynSymbol* message) {
   const uint32_t total = static_cast<uint32_t>(cls->buckets) * kBucketSize;
   const uint32_t start = bucketStart(message, cls->buckets);
   // Every entry but the one before the start is examined; free entries do not stop it.
@@ -182,6 +207,19 @@ CvMethod* cv_clsFindEntry(const CvClass* cls, const CvDynSymbol* message) {
     if (++entry == end) entry = first;
   }
   return nullptr;
+}
+
+}  // namespace
+
+CvMethod* cv_clsFindEntry(const CvClass* cls, const CvDynSymbol* message) {
+  if (!cls || !message || !cls->methods) return nullptr;
+  // Records and symbols are at least 8-byte aligned; the low bits carry nothing.
+  const auto key = (reinterpret_cast<uintptr_t>(cls) >> 3) * 31u + (reinterpret_cast<uintptr_t>(message) >> 3);
+  LookupSlot& slot = s_lookup[(key ^ (key >> 11)) & (kLookupSlots - 1)];
+  if (slot.generation == cv_clsGeneration && slot.cls == cls && slot.message == message) return slot.entry;
+  CvMethod* entry = walkTable(cls, message);
+  slot = LookupSlot{cls, message, entry, cv_clsGeneration};
+  return entry;
 }
 
 uint16_t cv_clsHandleOf(const CvItem* item) {
@@ -199,6 +237,7 @@ const char* cv_clsName(uint16_t handle) {
 // ---------------------------------------------------------------- creating a class
 
 uint16_t cv_clsNew(const char* name, uint16_t ownData, const uint16_t* supers, uint16_t superCount) {
+  TableChange change;
   auto* grown = static_cast<CvClass*>(cv_xgrab(sizeof(CvClass) * (s_count + 1u)));
   if (s_count) std::memcpy(grown, s_classes, sizeof(CvClass) * s_count);
   if (s_classes) cv_xfree(s_classes);
@@ -309,6 +348,7 @@ const char* cv_clsMessageName(const char* text) {
 // nothing was registered.
 bool cv_clsAddMsg(uint16_t handle, const char* text, CvMsgKind kind, const CvItem* what, const CvItem* extra,
                   uint16_t scope, bool persistent) {
+  TableChange change;
   CvClass* cls = cv_clsRecord(handle);
   if (!cls) return false;
   CvDynSymbol* message = cv_dynsymGet(cv_clsMessageName(text));
@@ -430,6 +470,7 @@ bool cyclicBetween(uint32_t from, uint32_t pos, uint32_t to, uint32_t total) {
 }  // namespace
 
 bool cv_clsDelMsg(uint16_t handle, const char* name) {
+  TableChange change;
   CvClass* cls = cv_clsRecord(handle);
   if (!cls || !name) return false;
   CvDynSymbol* message = cv_dynsymFind(name);
@@ -478,6 +519,7 @@ bool cv_clsDelMsg(uint16_t handle, const char* name) {
 
 // Modify: 0 changed, 1 inline without a block, 2 data entry, -1 nothing found.
 int cv_clsModMsg(uint16_t handle, const char* name, const CvItem* what) {
+  TableChange change;
   CvClass* cls = cv_clsRecord(handle);
   if (!cls || !name) return -1;
   CvDynSymbol* message = cv_dynsymFind(name);
@@ -568,6 +610,7 @@ void cv_clsMarkAll() {
 }
 
 void cv_clsFreeAll() {
+  TableChange change;
   for (uint16_t h = s_count; h > 0; --h) {
     CvClass* cls = &s_classes[h - 1];
     const uint32_t total = static_cast<uint32_t>(cls->buckets) * kBucketSize;

@@ -83,8 +83,15 @@ extern CvMethod* cv_clsCurrent;
 // Message hash of Part: h = h * 2 + signed byte over the name, unsigned 32-bit.
 uint32_t cv_clsHash(const char* name);
 // Walks a class's table for the message from its bucket, wrapping, without examining
-// the entry before the start. None when absent.
+// the entry before the start. None when absent. Answers (found or not) are kept in a
+// lookup cache that is valid while cv_clsGeneration is unchanged.
 CvMethod* cv_clsFindEntry(const CvClass* cls, const CvDynSymbol* message);
+
+// Incremented by every change to any class's message table (a class created, a table
+// grown, a message added, deleted or modified, the table released), which drops every
+// answer of the lookup cache at once: a cached entry pointer is only used under the
+// generation it was found in.
+extern uint32_t cv_clsGeneration;
 
 // The class handle of an item (an object's body), 0 otherwise.
 uint16_t cv_clsHandleOf(const CvItem* item);
