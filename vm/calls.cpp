@@ -65,12 +65,12 @@ uint16_t macroAdjust(uint16_t argCount) {
 uint32_t clockTicks() { return static_cast<uint32_t>(std::clock()); }
 
 void invokeTraced(CvFunc function, CvSymbol* symbol, bool withCounters) {
-  if (cv_vm.traceCalls) {
+  if (cv_vm.callWatch & CV_WATCH_TRACE) {
     cv_traceSetPosition("source\\vm\\hvm", 0, CV_TR_ALWAYS);
     cv_traceWrite("Calling: %s", symbol->name);
   }
   CvDynSymbol* dynsym = symbol->dynsym;
-  if (!cv_vm.profiling || !withCounters || !dynsym) {
+  if (!(cv_vm.callWatch & CV_WATCH_PROFILE) || !withCounters || !dynsym) {
     function();
     return;
   }
@@ -84,7 +84,7 @@ void invokeTraced(CvFunc function, CvSymbol* symbol, bool withCounters) {
 
 // Calls a function (withCounters: a plain call, whose name keeps the profiler counters).
 inline void invoke(CvFunc function, CvSymbol* symbol, bool withCounters) {
-  if (CV_UNLIKELY(cv_vm.profiling || cv_vm.traceCalls)) {
+  if (CV_UNLIKELY(cv_vm.callWatch)) {
     invokeTraced(function, symbol, withCounters);
   } else {
     function();
@@ -214,9 +214,15 @@ void returnText(const char* text) { cv_itemPutC(&cv_stack.returnItem, text); }
 
 CvSymbol* cv_vmEvalSymbol() { return &s_evalSymbol; }
 
-void cv_vmSetProfiling(bool on) { cv_vm.profiling = on; }
-bool cv_vmProfiling() { return cv_vm.profiling; }
-void cv_vmSetTraceCalls(bool on) { cv_vm.traceCalls = on; }
+namespace {
+void setWatch(uint8_t bit, bool on) {
+  cv_vm.callWatch = static_cast<uint8_t>(on ? cv_vm.callWatch | bit : cv_vm.callWatch & ~bit);
+}
+}  // namespace
+
+void cv_vmSetProfiling(bool on) { setWatch(CV_WATCH_PROFILE, on); }
+bool cv_vmProfiling() { return cv_vm.callWatch & CV_WATCH_PROFILE; }
+void cv_vmSetTraceCalls(bool on) { setWatch(CV_WATCH_TRACE, on); }
 
 void cv_vmDo(uint16_t argCount) {
   if (cv_vm.argLevel) argCount = macroAdjust(argCount);

@@ -35,9 +35,14 @@ struct CvVmState {
   uint32_t pendingList;   // extra elements for the next OP_ARRAYGEN
   uint32_t pendingIndex;  // extra indexes of the running OP_MACROPUSHINDEX
 
-  bool profiling;   // per-name call counters (no run-time function turns it on)
-  bool traceCalls;  // a "Calling: %s" trace message per call
+  // What every call must watch besides running the function, as CV_WATCH_* bits, so
+  // the common call tests one word: per-name profiler counters (no run-time function
+  // turns them on) and a "Calling: %s" trace message per call.
+  uint8_t callWatch;
 };
+
+constexpr uint8_t CV_WATCH_PROFILE = 0x01;
+constexpr uint8_t CV_WATCH_TRACE = 0x02;
 
 extern CvVmState cv_vm;
 
