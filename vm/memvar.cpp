@@ -22,6 +22,8 @@
 
 CvValueCell* cv_memvarTable = nullptr;
 
+CvPrivates cv_memvarPrivates{};
+
 namespace {
 
 constexpr uint32_t kTableStart = 100;
@@ -34,10 +36,6 @@ uint32_t s_used = 1;       // handles below this have been handed out at least o
 uint32_t s_freeFirst = 0;  // head of the free chain, 0 when empty
 uint32_t s_live = 0;       // cells with counter > 0
 
-CvDynSymbol** s_privates = nullptr;
-uint32_t s_privatesAllocated = 0;
-uint32_t s_privatesCount = 0;
-uint32_t s_privatesBase = 0;
 
 void tableGrow() {
   const uint32_t size = s_allocated ? s_allocated + kTableStep : kTableStart;
@@ -100,13 +98,14 @@ CvDynSymbol* dynsymOf(CvSymbol* symbol) {
 }
 
 void privatesPush(CvDynSymbol* dynsym) {
-  if (s_privatesCount >= s_privatesAllocated) {
-    const uint32_t size = s_privatesAllocated ? s_privatesAllocated + kPrivatesStep : kPrivatesStart;
-    s_privates = static_cast<CvDynSymbol**>(s_privates ? cv_xrealloc(s_privates, sizeof(CvDynSymbol*) * size)
-                                                       : cv_xgrab(sizeof(CvDynSymbol*) * size));
-    s_privatesAllocated = size;
+  if (cv_memvarPrivates.count >= cv_memvarPrivates.allocated) {
+    const uint32_t size = cv_memvarPrivates.allocated ? cv_memvarPrivates.allocated + kPrivatesStep : kPrivatesStart;
+    cv_memvarPrivates.symbols = static_cast<CvDynSymbol**>(
+        cv_memvarPrivates.symbols ? cv_xrealloc(cv_memvarPrivates.symbols, sizeof(CvDynSymbol*) * size)
+                                            : cv_xgrab(sizeof(CvDynSymbol*) * size));
+    cv_memvarPrivates.allocated = size;
   }
-  s_privates[s_privatesCount++] = dynsym;
+  cv_memvarPrivates.symbols[cv_memvarPrivates.count++] = dynsym;
 }
 
 const char* dynsymName(const CvDynSymbol* dynsym) {
@@ -132,12 +131,12 @@ void cv_memvarInit() {
   s_used = 1;
   s_freeFirst = 0;
   s_live = 0;
-  if (!s_privates) {
-    s_privates = static_cast<CvDynSymbol**>(cv_xgrab(sizeof(CvDynSymbol*) * kPrivatesStart));
-    s_privatesAllocated = kPrivatesStart;
+  if (!cv_memvarPrivates.symbols) {
+    cv_memvarPrivates.symbols = static_cast<CvDynSymbol**>(cv_xgrab(sizeof(CvDynSymbol*) * kPrivatesStart));
+    cv_memvarPrivates.allocated = kPrivatesStart;
   }
-  s_privatesCount = 0;
-  s_privatesBase = 0;
+  cv_memvarPrivates.count = 0;
+  cv_memvarPrivates.base = 0;
 }
 
 void cv_memvarReleaseAll() {
@@ -154,8 +153,8 @@ void cv_memvarReleaseAll() {
     --s_live;
     cv_itemClear(&value);
   }
-  s_privatesCount = 0;
-  s_privatesBase = 0;
+  cv_memvarPrivates.count = 0;
+  cv_memvarPrivates.base = 0;
   cv_dynsymEval(clearDynsymMemvar, nullptr);
 }
 
@@ -166,9 +165,9 @@ void cv_memvarFree() {
   s_used = 1;
   s_freeFirst = 0;
   s_live = 0;
-  if (s_privates) cv_xfree(s_privates);
-  s_privates = nullptr;
-  s_privatesAllocated = s_privatesCount = s_privatesBase = 0;
+  if (cv_memvarPrivates.symbols) cv_xfree(cv_memvarPrivates.symbols);
+  cv_memvarPrivates.symbols = nullptr;
+  cv_memvarPrivates.allocated = cv_memvarPrivates.count = cv_memvarPrivates.base = 0;
 }
 
 // ---------------------------------------------------------------- cells
@@ -225,19 +224,13 @@ void cv_memvarPutRef(CvItem* item, uint32_t handle) {
 }
 
 uint32_t cv_memvarCellsInUse() { return s_live; }
-uint32_t cv_memvarPrivatesCount() { return s_privatesCount; }
+uint32_t cv_memvarPrivatesCount() { return cv_memvarPrivates.count; }
 
 // ---------------------------------------------------------------- privates stack
 
-uint32_t cv_memvarPrivatesBase() {
-  const uint32_t previous = s_privatesBase;
-  s_privatesBase = s_privatesCount;
-  return previous;
-}
-
-void cv_memvarSetPrivatesBase(uint32_t previousBase) {
-  while (s_privatesCount > s_privatesBase) {
-    CvDynSymbol* dynsym = s_privates[--s_privatesCount];
+void cv_memvarReleasePrivates(uint32_t previousBase) {
+  while (cv_memvarPrivates.count > cv_memvarPrivates.base) {
+    CvDynSymbol* dynsym = cv_memvarPrivates.symbols[--cv_memvarPrivates.count];
     const uint32_t handle = dynsym->memvar;
     if (handle) {
       // Read the hidden handle before the count drops: the cell may become free.
@@ -246,7 +239,7 @@ void cv_memvarSetPrivatesBase(uint32_t previousBase) {
       cv_memvarValueDecRef(handle);
     }
   }
-  s_privatesBase = previousBase <= s_privatesCount ? previousBase : s_privatesCount;
+  cv_memvarPrivates.base = previousBase <= cv_memvarPrivates.count ? previousBase : cv_memvarPrivates.count;
 }
 
 // ---------------------------------------------------------------- variables

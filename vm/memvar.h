@@ -34,8 +34,30 @@ void cv_memvarValueDecRef(uint32_t handle);
 void cv_memvarValueDecRefGc(uint32_t handle);
 // Turns item into a value-cell reference to handle (the caller accounts for the count).
 void cv_memvarPutRef(CvItem* item, uint32_t handle);
-uint32_t cv_memvarPrivatesBase();
-void cv_memvarSetPrivatesBase(uint32_t previousBase);
+// The privates stack: one entry per private variable not yet released; the entries above
+// base belong to the innermost running pcode function. Every call of a pcode function
+// saves and restores the base, so the common case (no privates made) stays in line.
+struct CvPrivates {
+  CvDynSymbol** symbols;
+  uint32_t allocated;
+  uint32_t count;
+  uint32_t base;
+};
+extern CvPrivates cv_memvarPrivates;
+// Releases the privates above the base, then restores it (the out-of-line part).
+void cv_memvarReleasePrivates(uint32_t previousBase);
+inline uint32_t cv_memvarPrivatesBase() {
+  const uint32_t previous = cv_memvarPrivates.base;
+  cv_memvarPrivates.base = cv_memvarPrivates.count;
+  return previous;
+}
+inline void cv_memvarSetPrivatesBase(uint32_t previousBase) {
+  if (cv_memvarPrivates.count > cv_memvarPrivates.base) {
+    cv_memvarReleasePrivates(previousBase);
+  } else {
+    cv_memvarPrivates.base = previousBase <= cv_memvarPrivates.count ? previousBase : cv_memvarPrivates.count;
+  }
+}
 void cv_memvarCreate(CvDynSymbol* dynsym, bool isPublic, const CvItem* value);
 void cv_memvarSetValue(CvSymbol* symbol, const CvItem* item);
 int cv_memvarGet(CvItem* item, CvSymbol* symbol);
