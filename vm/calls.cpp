@@ -303,11 +303,8 @@ CvItem* cv_vmEvalBlock(const CvItem* block) {
   return &cv_stack.returnItem;
 }
 
-CvItem* cv_vmEvalBlockV(const CvItem* block, uint16_t argCount, ...) {
-  cv_stackPushSymbol(&s_evalSymbol);
-  cv_stackPushItem(block);
-  va_list args;
-  va_start(args, argCount);
+// Pushes argCount item pointers from a variadic list (a null pointer pushes NIL).
+static void pushArguments(uint16_t argCount, va_list args) {
   for (uint16_t i = 0; i < argCount; ++i) {
     const CvItem* arg = va_arg(args, const CvItem*);
     if (arg) {
@@ -316,6 +313,14 @@ CvItem* cv_vmEvalBlockV(const CvItem* block, uint16_t argCount, ...) {
       cv_stackPushNil();
     }
   }
+}
+
+CvItem* cv_vmEvalBlockV(const CvItem* block, uint16_t argCount, ...) {
+  cv_stackPushSymbol(&s_evalSymbol);
+  cv_stackPushItem(block);
+  va_list args;
+  va_start(args, argCount);
+  pushArguments(argCount, args);
   va_end(args);
   cv_itemClear(&cv_stack.returnItem);
   cv_vmDo(argCount);
@@ -341,14 +346,7 @@ CvItem* cv_itemDo(const CvItem* callee, uint16_t argCount, ...) {
   }
   va_list args;
   va_start(args, argCount);
-  for (uint16_t i = 0; i < argCount; ++i) {
-    const CvItem* arg = va_arg(args, const CvItem*);
-    if (arg) {
-      cv_stackPushItem(arg);
-    } else {
-      cv_stackPushNil();
-    }
-  }
+  pushArguments(argCount, args);
   va_end(args);
   cv_itemClear(&cv_stack.returnItem);
   cv_vmDo(argCount);

@@ -36,13 +36,18 @@ bool hasAny(uint8_t scope, uint8_t bits) { return (scope & bits) != 0; }
 
 // ---------------------------------------------------------------- modules
 
-void cv_vmProcessSymbols(CvSymbol* table, uint16_t count) {
+CvModule* cv_moduleNew(CvSymbol* table, uint16_t count) {
   auto* module = static_cast<CvModule*>(cv_xgrab(sizeof(CvModule)));
   module->symbols = table;
   module->count = count;
   module->next = nullptr;
   module->flags = 0;
   cv_moduleAppend(module);
+  return module;
+}
+
+void cv_vmProcessSymbols(CvSymbol* table, uint16_t count) {
+  CvModule* module = cv_moduleNew(table, count);
 
   for (uint16_t i = 0; i < count; ++i) {
     CvSymbol* symbol = &table[i];
@@ -51,7 +56,7 @@ void cv_vmProcessSymbols(CvSymbol* table, uint16_t count) {
     if (!s_startSymbol && hasAny(scope, CV_FS_FIRST) && !hasAny(scope, CV_FS_INIT | CV_FS_EXIT)) {
       s_startSymbol = symbol;
     }
-    if (scope == CV_FS_PUBLIC || hasAny(scope, CV_FS_MEMVAR | CV_FS_MESSAGE | CV_FS_FIRST)) {
+    if (cv_symbolEntersTable(scope)) {
       cv_dynsymNew(symbol);
     }
   }

@@ -59,6 +59,12 @@ struct CvModule {
 void cv_vmProcessSymbols(CvSymbol* table, uint16_t count);
 CvModule* cv_moduleFirst();
 void cv_moduleAppend(CvModule* module);  // at the end of the list
+// A new module record for the table, appended to the list; its flags start at 0.
+CvModule* cv_moduleNew(CvSymbol* table, uint16_t count);
+// Whether a symbol of this scope is entered into the dynamic table at registration.
+inline bool cv_symbolEntersTable(uint8_t scope) {
+  return scope == CV_FS_PUBLIC || (scope & (CV_FS_MEMVAR | CV_FS_MESSAGE | CV_FS_FIRST)) != 0;
+}
 void cv_moduleReleaseAll();
 // Gives every public plain-name record of every registered module that has no function
 // the function its dynamic symbol has: the link step that precedes start-up.
