@@ -86,8 +86,13 @@ std::string cv_writeCpp(const CompiledModule& mod, const std::string& sourceName
   }
   for (size_t i = 0; i < mod.functions.size(); ++i) {
     std::string n = std::to_string(i);
-    o += "void cv_entry" + n + "() { " + (library ? "cv_forwardExecute" : "cv_vmExecute") + "(s_pcode" + n +
-         ", s_symbols); }\n";
+    if (library) {
+      o += "void cv_entry" + n + "() { cv_forwardExecute(s_pcode" + n + ", s_symbols); }\n";
+    } else {
+      // The translation with fused instructions is made on the first call and kept.
+      o += "const uint8_t* s_run" + n + " = nullptr;\nvoid cv_entry" + n + "() { cv_vmExecuteFunction(s_pcode" + n +
+           ", sizeof s_pcode" + n + ", s_symbols, &s_run" + n + "); }\n";
+    }
   }
   if (library) {
     o += "\n// Registers the module while the shared object is being loaded.\n"

@@ -20,7 +20,9 @@ namespace {
 
 struct Slot {
   const uint8_t* pcode;
+  uint32_t length;
   CvSymbol* symbols;
+  const uint8_t* translation;  // made on the first call
 };
 
 Slot s_slots[kThunkCount];
@@ -28,7 +30,8 @@ unsigned s_used = 0;
 
 template <unsigned N>
 void thunk() {
-  cv_vmExecute(s_slots[N].pcode, s_slots[N].symbols);
+  Slot& slot = s_slots[N];
+  cv_vmExecuteFunction(slot.pcode, slot.length, slot.symbols, &slot.translation);
 }
 
 template <unsigned... I>
@@ -71,7 +74,8 @@ bool cv_loadModule(const CompiledModule& mod) {
     const CompiledSymbol& s = mod.symbols[i];
     if (s.function < 0) continue;
     unsigned slot = s_used++;
-    s_slots[slot] = {l.pcode[static_cast<size_t>(s.function)].data(), l.symbols.data()};
+    const std::vector<uint8_t>& code = l.pcode[static_cast<size_t>(s.function)];
+    s_slots[slot] = {code.data(), static_cast<uint32_t>(code.size()), l.symbols.data(), nullptr};
     l.symbols[i].value.function = kThunks[slot];
   }
   cv_vmProcessSymbols(l.symbols.data(), static_cast<uint16_t>(l.symbols.size()));

@@ -36,7 +36,9 @@
 #include "vm/vmerror.h"
 #include "vm/vmstate.h"
 #include "vm/array.h"
+#include "vm/fused.h"
 #include "vm/lang.h"
+#include "vm/xlat.h"
 
 #if defined(__GNUC__) || defined(__clang__)
 #define CV_COMPUTED_GOTO 1
@@ -511,6 +513,12 @@ bool cv_vmPopLogical() {
 
 // ---------------------------------------------------------------- the loop
 
+void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, const uint8_t** translation) {
+  const uint8_t* code = *translation;
+  if (CV_UNLIKELY(!code)) code = *translation = cv_xlatTranslate(pcode, length);
+  cv_vmExecute(code, symbols);
+}
+
 void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
   const uint32_t privatesBase = symbols ? cv_memvarPrivatesBase() : 0;
   // Sequences opened by this call end with it, also when it leaves through a RETURN
@@ -532,8 +540,11 @@ void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
 #define CV_OPCODE(code, name, layout) &&op_##name,
 #include "vm/opcodes.def"
 #undef CV_OPCODE
-      B2, B1, B128,  // 125..255
+      &&op_XFOR, &&op_XNEXT, &&op_XSTORE, &&op_XSTOREPUSH, &&op_XJUMPFALSE, &&op_XJUMPTRUE,
+      &&op_XRETURN, &&op_XPUSH, &&op_XASTORE,  // 125..133: fused instructions (vm/xlat.h)
+      B2, B8, B16, B32, B64,  // 134..255
   };
+  static_assert(CV_FUSED_COUNT == 9, "the table lists every fused opcode");
 #undef B1
 #undef B2
 #undef B4
@@ -992,6 +1003,8 @@ dispatch:
       NEXT(length);
     }
     OPCODE(NOOP) QUIET(1);
+
+#include "vm/execute_fused.inc"
 
 #ifdef CV_COMPUTED_GOTO
   op_bad:

@@ -16,6 +16,10 @@ enum : uint16_t {
 };
 
 void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols);
+// Runs a compiled function's pcode (length bytes that stay in place for the life of the
+// process) through its translation with fused instructions (vm/xlat.h), made on the
+// first call and kept in *translation, the caller's slot, null until then.
+void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, const uint8_t** translation);
 void cv_vmDo(uint16_t argCount);
 void cv_vmSend(uint16_t argCount);
 void cv_vmFunction(uint16_t argCount);

@@ -1,0 +1,247 @@
+// What the fused instructions compute: leaves read from locals, constants and array
+// elements, the operators on whole numbers and doubles, and the stores, each with the
+// result rule of the operator it stands for (vm/arith.cpp, vm/compare.cpp). Every
+// function answers false, and changes nothing, for a value it does not handle; the
+// fused instruction then lets the original pcode run (vm/xlat.h).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "vm/block.h"
+#include "vm/item.h"
+#include "vm/operators.h"
+#include "vm/set.h"
+#include "vm/stack.h"
+#include "vm/xlat.h"
+
+#if defined(__GNUC__) || defined(__clang__)
+#define CV_XHOT inline __attribute__((always_inline))
+#else
+#define CV_XHOT inline
+#endif
+
+// A value in flight: a whole number (int32 range), a double with its decimals, or a
+// logical (i = 0 or 1).
+struct CvXNum {
+  enum Kind : uint8_t { Whole, Double, Logical };
+  Kind kind = Whole;
+  uint16_t decimals = 0;
+  int64_t i = 0;
+  double d = 0.0;
+};
+
+// The item a local's push reads: frame local n, or detached local -n of the running
+// block; a reference is followed to what it designates.
+CV_XHOT CvItem* cv_xLocal(int16_t n) {
+  CvItem* item = n > 0 ? cv_stack.base[n + 1] : cv_blockLocal(cv_stackSelf(), -n);
+  if (CV_IS_BYREF(item)) item = cv_itemUnRef(item);
+  return item;
+}
+
+CV_XHOT bool cv_xNumOf(const CvItem* item, CvXNum& out) {
+  const uint16_t type = item->type;
+  if (type == ITEM_INTEGER || type == ITEM_LONG) {
+    out.kind = CvXNum::Whole;
+    out.i = item->item.asInteger.value;
+    return true;
+  }
+  if (type == ITEM_DOUBLE) {
+    out.kind = CvXNum::Double;
+    out.d = item->item.asDouble.value;
+    out.decimals = item->item.asDouble.decimal;
+    return true;
+  }
+  return false;
+}
+
+// The element an element read reaches when the array item is a plain array, the index
+// a whole number in range and the element owns nothing (the in-line case of ARRAYPUSH).
+CV_XHOT const CvItem* cv_xElement(const CvXLeaf& leaf) {
+  const CvItem* array = cv_xLocal(leaf.n);
+  if (array->type != ITEM_ARRAY) return nullptr;
+  int64_t n;
+  if (leaf.indexIsLocal) {
+    const CvItem* index = cv_xLocal(leaf.m);
+    if (index->type != ITEM_INTEGER && index->type != ITEM_LONG) return nullptr;
+    n = index->item.asInteger.value;
+  } else {
+    n = leaf.k;
+  }
+  CvArrayBody* body = array->item.asArray.value;
+  if (!body || n < 1 || n > body->length) return nullptr;
+  const CvItem* element = &body->items[n - 1];
+  return CV_IS_COMPLEX(element) ? nullptr : element;
+}
+
+CV_XHOT bool cv_xLeaf(const CvXLeaf& leaf, CvXNum& out) {
+  switch (leaf.kind) {
+    case CvXLeafKind::Local:
+    case CvXLeafKind::Block:
+      return cv_xNumOf(cv_xLocal(leaf.n), out);
+    case CvXLeafKind::Whole:
+      out.kind = CvXNum::Whole;
+      out.i = leaf.k;
+      return true;
+    case CvXLeafKind::Double:
+      out.kind = CvXNum::Double;
+      out.d = leaf.d;
+      out.decimals = leaf.decimals;
+      return true;
+    case CvXLeafKind::Elem: {
+      const CvItem* element = cv_xElement(leaf);
+      return element && cv_xNumOf(element, out);
+    }
+  }
+  return false;
+}
+
+CV_XHOT double cv_xDouble(const CvXNum& n) { return n.kind == CvXNum::Double ? n.d : static_cast<double>(n.i); }
+CV_XHOT int cv_xDecimals(const CvXNum& n) { return n.kind == CvXNum::Double ? n.decimals : 0; }
+
+CV_XHOT bool cv_xFitsWhole(int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
+
+// The ordering of two numbers (both whole: as whole numbers).
+CV_XHOT bool cv_xCompare(CvXOp op, const CvXNum& a, const CvXNum& b) {
+  if (a.kind == CvXNum::Whole && b.kind == CvXNum::Whole) {
+    switch (op) {
+      case CvXOp::Equal: case CvXOp::ExactlyEqual: return a.i == b.i;
+      case CvXOp::NotEqual: return a.i != b.i;
+      case CvXOp::Less: return a.i < b.i;
+      case CvXOp::LessEqual: return a.i <= b.i;
+      case CvXOp::Greater: return a.i > b.i;
+      default: return a.i >= b.i;
+    }
+  }
+  const double l = cv_xDouble(a), r = cv_xDouble(b);
+  switch (op) {
+    case CvXOp::Equal: case CvXOp::ExactlyEqual: return l == r;
+    case CvXOp::NotEqual: return l != r;
+    case CvXOp::Less: return l < r;
+    case CvXOp::LessEqual: return l <= r;
+    case CvXOp::Greater: return l > r;
+    default: return l >= r;
+  }
+}
+
+// a op b. Whole operands of + - * give a whole result (past the 32-bit range, a double
+// with SET DECIMALS, as cv_opPutWhole makes it); with a double the result is a double with the larger (for *,
+// the summed) decimals. % follows cv_opModulus: the remainder takes the sign of the
+// dividend and the decimals of SET DECIMALS; a zero divisor is left to the operator.
+CV_XHOT bool cv_xBinary(CvXOp op, const CvXNum& a, const CvXNum& b, CvXNum& out) {
+  if (a.kind == CvXNum::Logical || b.kind == CvXNum::Logical) return false;
+  const bool whole = a.kind == CvXNum::Whole && b.kind == CvXNum::Whole;
+  switch (op) {
+    case CvXOp::Plus:
+    case CvXOp::Minus:
+    case CvXOp::Mult: {
+      if (whole) {
+        const int64_t v = op == CvXOp::Plus ? a.i + b.i : op == CvXOp::Minus ? a.i - b.i : a.i * b.i;
+        if (cv_xFitsWhole(v)) {
+          out.kind = CvXNum::Whole;
+          out.i = v;
+        } else {
+          // cv_opPutWhole past the 32-bit range: a double with SET DECIMALS
+          const int decimals = cv_setDecimals();
+          out.kind = CvXNum::Double;
+          out.d = static_cast<double>(v);
+          out.decimals = static_cast<uint16_t>(decimals < 0 ? 0 : decimals);
+        }
+        return true;
+      }
+      const double l = cv_xDouble(a), r = cv_xDouble(b);
+      const int ld = cv_xDecimals(a), rd = cv_xDecimals(b);
+      out.kind = CvXNum::Double;
+      if (op == CvXOp::Mult) {
+        out.d = l * r;
+        out.decimals = static_cast<uint16_t>(ld + rd);
+      } else {
+        out.d = op == CvXOp::Plus ? l + r : l - r;
+        out.decimals = static_cast<uint16_t>(ld > rd ? ld : rd);
+      }
+      return true;
+    }
+    case CvXOp::Mod: {
+      double v;
+      if (whole) {
+        if (b.i == 0) return false;
+        v = std::copysign(static_cast<double>(a.i % b.i), static_cast<double>(a.i));
+        const int decimals = cv_setDecimals();
+        if (decimals == 0) {
+          out.kind = CvXNum::Whole;  // |v| < |b|: inside the 32-bit range
+          out.i = static_cast<int32_t>(v);
+          return true;
+        }
+        out.kind = CvXNum::Double;
+        out.d = v;
+        out.decimals = static_cast<uint16_t>(decimals < 0 ? 0 : decimals);
+        return true;
+      }
+      const double r = cv_xDouble(b);
+      if (r == 0.0) return false;
+      const int decimals = cv_setDecimals();
+      out.kind = CvXNum::Double;
+      out.d = std::fmod(cv_xDouble(a), r);
+      out.decimals = static_cast<uint16_t>(decimals < 0 ? 0 : decimals);
+      return true;
+    }
+    case CvXOp::None:
+      return false;
+    default:
+      out.kind = CvXNum::Logical;
+      out.i = cv_xCompare(op, a, b) ? 1 : 0;
+      return true;
+  }
+}
+
+// The value of a group's expression of two or three leaves.
+CV_XHOT bool cv_xEval(const CvXRec& r, CvXNum& out) {
+  CvXNum a, b, c, t;
+  if (!cv_xLeaf(r.leaf[0], a) || !cv_xLeaf(r.leaf[1], b)) return false;
+  switch (r.shape) {
+    case CvXShape::Two:
+      return cv_xBinary(r.op1, a, b, out);
+    case CvXShape::RightNest:
+      return cv_xLeaf(r.leaf[2], c) && cv_xBinary(r.op2, b, c, t) && cv_xBinary(r.op1, a, t, out);
+    case CvXShape::LeftNest:
+      return cv_xLeaf(r.leaf[2], c) && cv_xBinary(r.op1, a, b, t) && cv_xBinary(r.op2, t, c, out);
+    default:
+      return false;
+  }
+}
+
+// Writes a value into an item that owns nothing (a number's or a logical's slot).
+CV_XHOT void cv_xPut(CvItem* dest, const CvXNum& v) {
+  switch (v.kind) {
+    case CvXNum::Whole:
+      if (v.i >= -32768 && v.i <= 32767) {
+        dest->type = ITEM_INTEGER;
+        dest->item.asInteger.length = 10;
+        dest->item.asInteger.value = static_cast<int32_t>(v.i);
+      } else {
+        dest->type = ITEM_LONG;
+        dest->item.asLong.length = 10;
+        dest->item.asLong.value = static_cast<int32_t>(v.i);
+      }
+      return;
+    case CvXNum::Double:
+      dest->type = ITEM_DOUBLE;
+      dest->item.asDouble.length = cv_doubleWidth(v.d);
+      dest->item.asDouble.decimal = v.decimals;
+      dest->item.asDouble.value = v.d;
+      return;
+    case CvXNum::Logical:
+      dest->type = ITEM_LOGICAL;
+      dest->item.asLogical.value = static_cast<int>(v.i);
+      return;
+  }
+}
+
+// The local a POPLOCAL stores into (through a reference it holds).
+CV_XHOT CvItem* cv_xDest(int16_t n) { return cv_xLocal(n); }
+
+// The item of a group of shape One: a local that owns nothing, else none.
+CV_XHOT const CvItem* cv_xSimpleLocal(const CvXRec& r) {
+  const CvItem* item = cv_xLocal(r.leaf[0].n);
+  return CV_IS_COMPLEX(item) ? nullptr : item;
+}

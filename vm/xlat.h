@@ -1,0 +1,91 @@
+// Fused instructions: an internal translation of a function's pcode that the
+// interpreter runs instead of the original.
+//
+// The translation is a copy of the function's pcode, byte for byte the same length, in
+// which the first bytes of some instruction sequences (a group) are replaced by one fused
+// instruction:
+//   [fused opcode, 125 and up][u24 record number][the rest of the group, unchanged]
+// The record (CvXRec) holds the group's operands decoded once. Every other byte of the
+// copy is the original, so jump offsets, block bodies, sequence recover addresses and
+// every instruction outside the groups read exactly as in the original; a group never
+// has a jump target inside it (only at its start), and a group is at least four bytes.
+//
+// A fused instruction does the work of its group only on the values it was made for
+// (whole numbers and doubles in locals and constants, elements of plain arrays). Before
+// it changes anything it checks them; when one is of another kind it leaves the copy and
+// continues in the original pcode at the same offset (and stays there until the call
+// ends), so the original instructions do all the rest, errors and messages included.
+// Nothing observable tells the two apart: the stack, the locals, the line number in the
+// frame and every value are what the original sequence leaves.
+#pragma once
+
+#include <cstdint>
+
+// The fused opcodes, numbered on from the last real opcode.
+enum CvFusedOpcode : uint8_t {
+  OP_XFOR = 125,     // [LINE] counter end step FORTEST JUMPFALSE: test and branch
+  OP_XNEXT,          // [LINE] counter k PLUS POPLOCAL counter JUMP to an XFOR group
+  OP_XSTORE,         // [LINE] expression POPLOCAL d [JUMP]
+  OP_XSTOREPUSH,     // [LINE] expression DUPLICATE POPLOCAL d
+  OP_XJUMPFALSE,     // [LINE] expression JUMPFALSE
+  OP_XJUMPTRUE,      // [LINE] expression JUMPTRUE
+  OP_XRETURN,        // [LINE] expression RETVALUE ENDPROC
+  OP_XPUSH,          // [LINE] [PUSHSYM PUSHNIL] expression (the value stays on the stack)
+  OP_XASTORE,        // [LINE] expression PUSHLOCAL a index ARRAYPOP
+  OP_XLAST_
+};
+constexpr int CV_FUSED_COUNT = OP_XLAST_ - OP_XFOR;
+
+// A leaf of an expression.
+enum class CvXLeafKind : uint8_t {
+  Local,   // frame local n
+  Block,   // detached local -n of the block being evaluated
+  Whole,   // whole-number constant
+  Double,  // double constant (its width and decimals kept)
+  Elem,    // element of the array in local n at a whole index (local m or constant k)
+};
+
+struct CvXLeaf {
+  CvXLeafKind kind;
+  bool indexIsLocal;  // Elem: index in local m, else the constant k
+  uint16_t decimals;  // Double
+  int16_t n;          // Local/Block/Elem: the local number as in the pcode
+  int16_t m;          // Elem: the index local
+  int64_t k;          // Whole, Elem constant index
+  double d;           // Double
+};
+
+// The operators a group computes.
+enum class CvXOp : uint8_t { None, Plus, Minus, Mult, Mod, Equal, ExactlyEqual, NotEqual, Less, LessEqual, Greater, GreaterEqual };
+
+// Expression shapes, postfix: One `a`; Two `a b op1`; RightNest `a b c op2 op1`
+// (a op1 (b op2 c)); LeftNest `a b op1 c op2` ((a op1 b) op2 c).
+enum class CvXShape : uint8_t { One, Two, RightNest, LeftNest };
+
+struct CvXRec {
+  const uint8_t* orig;  // the group's first byte in the original pcode
+  int32_t next;         // offset of the instruction after the group
+  int32_t target;       // jumps: offset of the target; XNEXT: offset of its XFOR group
+  uint16_t line;        // a leading LINE's number (hasLine)
+  bool hasLine;
+  CvXShape shape;
+  CvXOp op1, op2;
+  bool stepUp;          // XFOR: the step is not negative
+  int16_t dest;         // XSTORE/XSTOREPUSH/XNEXT: the local; XASTORE: the array local
+  int32_t symbol;       // XPUSH: the symbol index pushed with a NIL first, -1 none
+  CvXLeaf leaf[3];      // XFOR: counter, end; XNEXT: counter, increment
+  CvXLeaf index;        // XASTORE: the index
+};
+
+// The records, in one array that only grows (a grown array leaves the old one in place,
+// so a record read through an old pointer stays valid).
+extern const CvXRec* cv_xrecs;
+
+// The translation of a function's pcode: a copy with fused instructions, made once and
+// kept until the process ends; the pcode itself when nothing in it could be fused or
+// fusing is off. Only pcode that stays in place for the life of the process (compiled
+// modules, loaded programs) may be translated.
+const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length);
+
+// Fusing is on unless CORVINA_NOFUSE is set in the environment (for comparisons).
+bool cv_xlatEnabled();
