@@ -541,10 +541,10 @@ void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
 #include "vm/opcodes.def"
 #undef CV_OPCODE
       &&op_XFOR, &&op_XNEXT, &&op_XSTORE, &&op_XSTOREPUSH, &&op_XJUMPFALSE, &&op_XJUMPTRUE,
-      &&op_XRETURN, &&op_XPUSH, &&op_XASTORE,  // 125..133: fused instructions (vm/xlat.h)
-      B2, B8, B16, B32, B64,  // 134..255
+      &&op_XRETURN, &&op_XPUSH, &&op_XASTORE, &&op_XCALL, &&op_XSEND,  // 125..135: fused (vm/xlat.h)
+      B8, B16, B32, B64,  // 136..255
   };
-  static_assert(CV_FUSED_COUNT == 9, "the table lists every fused opcode");
+  static_assert(CV_FUSED_COUNT == 11, "the table lists every fused opcode");
 #undef B1
 #undef B2
 #undef B4
@@ -799,7 +799,20 @@ dispatch:
     }
 
     // ---- frames, locals, statics ----
-    OPCODE(FRAME) frame(pc[1], pc[2]); NEXT(3);
+    OPCODE(FRAME) {
+      // The common case: no extra arguments to clear; missing slots are pushed as NIL.
+      const uint8_t locals = pc[1], params = pc[2];
+      if (CV_LIKELY((*cv_stack.base)->item.asSymbol.paramcnt <= params)) {
+        int have = static_cast<int>(cv_stack.top - cv_stack.base) - 2;
+        for (const int want = locals + params; have < want; ++have) {
+          (*cv_stack.top)->type = ITEM_NIL;
+          cv_stackPush();
+        }
+        QUIET(3);
+      }
+      frame(locals, params);
+      NEXT(3);
+    }
     OPCODE(SFRAME) cv_stack.statics = static_cast<int32_t>(symbols[cv_pcU16(pc + 1)].value.staticsBase); NEXT(3);
     OPCODE(STATICS) statics(&symbols[cv_pcU16(pc + 1)], cv_pcU16(pc + 3)); NEXT(5);
     OPCODE(PUSHLOCAL) pushCopyOf(localItem(cv_pcS16(pc + 1))); QUIET(3);

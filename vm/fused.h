@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "vm/block.h"
 #include "vm/item.h"
@@ -17,9 +18,25 @@
 
 #if defined(__GNUC__) || defined(__clang__)
 #define CV_XHOT inline __attribute__((always_inline))
+#define CV_XLIKELY(x) __builtin_expect(!!(x), 1)
 #else
 #define CV_XHOT inline
+#define CV_XLIKELY(x) (x)
 #endif
+
+// The record number of the fused instruction at pc: the three bytes after the opcode,
+// read as one little-endian 32-bit load.
+CV_XHOT uint32_t xrecNumber(const uint8_t* pc) {
+  uint32_t word;
+  std::memcpy(&word, pc, sizeof word);
+  return word >> 8;
+}
+
+// Puts back the original first bytes of the group whose fused instruction is at pc (in
+// a copy, which is writable), so the group runs as its original instructions from now on.
+inline void cv_xUnfuse(const uint8_t* pc, const CvXRec& r) {
+  std::memcpy(const_cast<uint8_t*>(pc), r.orig, 4);
+}
 
 // A value in flight: a whole number (int32 range), a double with its decimals, or a
 // logical (i = 0 or 1).
@@ -75,25 +92,32 @@ CV_XHOT const CvItem* cv_xElement(const CvXLeaf& leaf) {
 }
 
 CV_XHOT bool cv_xLeaf(const CvXLeaf& leaf, CvXNum& out) {
-  switch (leaf.kind) {
-    case CvXLeafKind::Local:
-    case CvXLeafKind::Block:
-      return cv_xNumOf(cv_xLocal(leaf.n), out);
-    case CvXLeafKind::Whole:
+  if (CV_XLIKELY(leaf.kind == CvXLeafKind::Local)) {
+    CvItem* item = cv_stack.base[leaf.n + 1];
+    if (CV_XLIKELY(item->type == ITEM_INTEGER || item->type == ITEM_LONG)) {
       out.kind = CvXNum::Whole;
-      out.i = leaf.k;
+      out.i = item->item.asInteger.value;
       return true;
-    case CvXLeafKind::Double:
-      out.kind = CvXNum::Double;
-      out.d = leaf.d;
-      out.decimals = leaf.decimals;
-      return true;
-    case CvXLeafKind::Elem: {
-      const CvItem* element = cv_xElement(leaf);
-      return element && cv_xNumOf(element, out);
     }
+    if (CV_IS_BYREF(item)) item = cv_itemUnRef(item);
+    return cv_xNumOf(item, out);
   }
-  return false;
+  if (leaf.kind == CvXLeafKind::Whole) {
+    out.kind = CvXNum::Whole;
+    out.i = leaf.k;
+    return true;
+  }
+  if (leaf.kind == CvXLeafKind::Elem) {
+    const CvItem* element = cv_xElement(leaf);
+    return element && cv_xNumOf(element, out);
+  }
+  if (leaf.kind == CvXLeafKind::Double) {
+    out.kind = CvXNum::Double;
+    out.d = leaf.d;
+    out.decimals = leaf.decimals;
+    return true;
+  }
+  return cv_xNumOf(cv_xLocal(leaf.n), out);  // a detached local
 }
 
 CV_XHOT double cv_xDouble(const CvXNum& n) { return n.kind == CvXNum::Double ? n.d : static_cast<double>(n.i); }

@@ -235,6 +235,90 @@ class Translator {
     return true;
   }
 
+  // One argument of a call: a push of a local or of a constant.
+  bool simpleArg(size_t i, CvXArg* arg) const {
+    *arg = CvXArg{};
+    if (int16_t n = pushedLocal(i)) {
+      arg->kind = CvXArgKind::Local;
+      arg->n = n;
+      return true;
+    }
+    int64_t k;
+    if (op(i) == OP_PUSHLONG) {
+      arg->kind = CvXArgKind::Long;
+      arg->k = cv_pcS32(at(i) + 1);
+      return true;
+    }
+    if (wholeConstant(i, &k)) {
+      arg->kind = CvXArgKind::Integer;
+      arg->k = static_cast<int32_t>(k);
+      return true;
+    }
+    if (op(i) == OP_PUSHNIL) {
+      arg->kind = CvXArgKind::Nil;
+      return true;
+    }
+    return false;
+  }
+
+  // The arguments from instruction i up to a call instruction taking exactly them; one
+  // of them may be an expression (in rec). *call is the call instruction.
+  bool arguments(size_t i, CvXRec* rec, size_t* call) const {
+    rec->argc = 0;
+    bool computed = false;
+    while (true) {
+      const uint8_t o = op(i);
+      const bool isCall = o == OP_FUNCTIONSHORT || o == OP_FUNCTION || o == OP_DOSHORT || o == OP_DO ||
+                          o == OP_SENDSHORT || o == OP_SEND;
+      if (isCall) {
+        const uint16_t count = (o == OP_FUNCTIONSHORT || o == OP_DOSHORT || o == OP_SENDSHORT) ? at(i)[1]
+                                                                                              : cv_pcU16(at(i) + 1);
+        if (count != rec->argc) return false;
+        *call = i;
+        return true;
+      }
+      if (rec->argc == CV_XARGS_MAX) return false;
+      CvXArg& arg = rec->args[rec->argc];
+      size_t end;
+      CvXRec trial = *rec;
+      if (!computed && expression(i, &trial, &end) && trial.shape != CvXShape::One &&
+          !isComparison(trial.op1)) {
+        rec->shape = trial.shape;
+        rec->leaf[0] = trial.leaf[0];
+        rec->leaf[1] = trial.leaf[1];
+        rec->leaf[2] = trial.leaf[2];
+        rec->op1 = trial.op1;
+        rec->op2 = trial.op2;
+        arg = CvXArg{CvXArgKind::Computed, 0, 0};
+        computed = true;
+        i = end;
+      } else if (simpleArg(i, &arg)) {
+        ++i;
+      } else {
+        return false;
+      }
+      ++rec->argc;
+    }
+  }
+
+  // What follows a call: its value stored into a local, dropped, or left on the stack.
+  void afterCall(size_t call, CvXRec* rec, size_t* after) const {
+    const uint8_t o = op(call);
+    *after = call + 1;
+    rec->after = CvXAfter::Push;
+    rec->isFunction = o == OP_FUNCTIONSHORT || o == OP_FUNCTION || o == OP_SENDSHORT || o == OP_SEND;
+    if (!rec->isFunction) {
+      rec->after = CvXAfter::Nothing;
+    } else if (poppedLocal(call + 1)) {
+      rec->after = CvXAfter::Store;
+      rec->dest = poppedLocal(call + 1);
+      *after = call + 2;
+    } else if (op(call + 1) == OP_POP) {
+      rec->after = CvXAfter::Drop;
+      *after = call + 2;
+    }
+  }
+
   // Offset of instruction i (the end of the pcode for i past the last).
   int64_t offsetOf(size_t i, uint32_t length) const { return i < ins_.size() ? ins_[i].off : length; }
 
@@ -285,14 +369,42 @@ class Translator {
             rec->leaf[0].kind = CvXLeafKind::Local;
             rec->leaf[0].n = counter;
             rec->leaf[1].kind = CvXLeafKind::Whole;
-            rec->leaf[1].k = step;
             rec->op1 = op(j + 2) == OP_PLUS ? CvXOp::Plus : CvXOp::Minus;
+            rec->leaf[1].k = rec->op1 == CvXOp::Plus ? step : -step;
             rec->target = static_cast<int32_t>(t - ins_[k].off);
             *fused = OP_XNEXT;
             *after = j + 5;
             return true;
           }
         }
+      }
+    }
+    // A call of a function with simple arguments
+    if ((op(j) == OP_PUSHSYMNEAR || op(j) == OP_PUSHSYM) && op(j + 1) == OP_PUSHNIL) {
+      CvXRec call = *rec;
+      size_t c;
+      if (arguments(j + 2, &call, &c) && (op(c) != OP_SENDSHORT && op(c) != OP_SEND)) {
+        *rec = call;
+        rec->symbol = op(j) == OP_PUSHSYMNEAR ? at(j)[1] : cv_pcU16(at(j) + 1);
+        rec->rest = static_cast<int32_t>(ins_[c + 1 < ins_.size() ? c + 1 : c].off - ins_[k].off);
+        afterCall(c, rec, after);
+        *fused = OP_XCALL;
+        return true;
+      }
+    }
+    // A message to a local or to Self with simple arguments
+    if ((pushedLocal(j) || op(j) == OP_PUSHSELF) && op(j + 1) == OP_MESSAGE) {
+      CvXRec call = *rec;
+      size_t c;
+      if (arguments(j + 2, &call, &c) && (op(c) == OP_SENDSHORT || op(c) == OP_SEND)) {
+        *rec = call;
+        rec->selfObject = op(j) == OP_PUSHSELF;
+        rec->object = rec->selfObject ? 0 : pushedLocal(j);
+        rec->symbol = cv_pcU16(at(j + 1) + 1);
+        rec->rest = static_cast<int32_t>(ins_[c + 1 < ins_.size() ? c + 1 : c].off - ins_[k].off);
+        afterCall(c, rec, after);
+        *fused = OP_XSEND;
+        return true;
       }
     }
     // A call's symbol and NIL before an expression argument

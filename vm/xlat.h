@@ -12,11 +12,12 @@
 //
 // A fused instruction does the work of its group only on the values it was made for
 // (whole numbers and doubles in locals and constants, elements of plain arrays). Before
-// it changes anything it checks them; when one is of another kind it leaves the copy and
-// continues in the original pcode at the same offset (and stays there until the call
-// ends), so the original instructions do all the rest, errors and messages included.
-// Nothing observable tells the two apart: the stack, the locals, the line number in the
-// frame and every value are what the original sequence leaves.
+// it changes anything it checks them; when one is of another kind it puts the group's
+// original first bytes back into the copy and runs the original instructions there, so
+// that group runs unfused from then on while the rest of the copy stays fused. The
+// original instructions do all the rest, errors and messages included. Nothing
+// observable tells the two apart: the stack, the locals, the line number in the frame and
+// every value are what the original sequence leaves.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,8 @@ enum CvFusedOpcode : uint8_t {
   OP_XRETURN,        // [LINE] expression RETVALUE ENDPROC
   OP_XPUSH,          // [LINE] [PUSHSYM PUSHNIL] expression (the value stays on the stack)
   OP_XASTORE,        // [LINE] expression PUSHLOCAL a index ARRAYPOP
+  OP_XCALL,          // [LINE] PUSHSYM PUSHNIL arguments FUNCTION|DO [POPLOCAL d | POP]
+  OP_XSEND,          // [LINE] PUSHLOCAL o|PUSHSELF MESSAGE arguments SEND [POPLOCAL d | POP]
   OP_XLAST_
 };
 constexpr int CV_FUSED_COUNT = OP_XLAST_ - OP_XFOR;
@@ -62,6 +65,24 @@ enum class CvXOp : uint8_t { None, Plus, Minus, Mult, Mod, Equal, ExactlyEqual, 
 // (a op1 (b op2 c)); LeftNest `a b op1 c op2` ((a op1 b) op2 c).
 enum class CvXShape : uint8_t { One, Two, RightNest, LeftNest };
 
+// An argument of a fused call, pushed as its own instruction would push it.
+enum class CvXArgKind : uint8_t {
+  Local,     // PUSHLOCAL / PUSHLOCALNEAR n: a copy of the local
+  Integer,   // ZERO, ONE, PUSHBYTE, PUSHINT: an integer of width 10
+  Long,      // PUSHLONG: a long with its constant width
+  Nil,       // PUSHNIL
+  Computed,  // the group's expression (at most one argument)
+};
+struct CvXArg {
+  CvXArgKind kind;
+  int16_t n;
+  int32_t k;
+};
+constexpr int CV_XARGS_MAX = 4;
+
+// What a fused call does with the call's value.
+enum class CvXAfter : uint8_t { Push, Store, Drop, Nothing };
+
 struct CvXRec {
   const uint8_t* orig;  // the group's first byte in the original pcode
   int32_t next;         // offset of the instruction after the group
@@ -75,6 +96,14 @@ struct CvXRec {
   int32_t symbol;       // XPUSH: the symbol index pushed with a NIL first, -1 none
   CvXLeaf leaf[3];      // XFOR: counter, end; XNEXT: counter, increment
   CvXLeaf index;        // XASTORE: the index
+  // XCALL / XSEND
+  uint8_t argc;
+  bool isFunction;      // FUNCTION (a value) rather than DO
+  bool selfObject;      // XSEND: PUSHSELF rather than a local
+  int16_t object;       // XSEND: the local holding the object
+  CvXAfter after;
+  int32_t rest;         // offset of the instruction after the call (FUNCTION/DO/SEND)
+  CvXArg args[CV_XARGS_MAX];
 };
 
 // The records, in one array that only grows (a grown array leaves the old one in place,

@@ -1,0 +1,245 @@
+// Statements the machine runs as fused instructions give what the plain instructions
+// give, for the values the fused forms handle and for every value they leave to the
+// plain ones: kinds, widths, decimals, line numbers, errors and their arguments.
+// (The expected output was made with fusing switched off.)
+
+FUNCTION Main()
+   LOCAL aValues, i, x, y, s, n, a, o, b, nLine
+
+   // d := a op b and d := a op (b op c) / (a op b) op c over each kind of operand
+   aValues := { 0, 1, -7, 7, 32767, -32768, 2147483647, -2147483648, 1.5, -0.25, 1000000000.75, ;
+                "text", .T., NIL, Date() - Date() }
+   FOR i := 1 TO Len( aValues )
+      x := aValues[ i ]
+      Show( "x+1", Try( {|| Plus1( x ) } ) )
+      Show( "x*3-x", Try( {|| Nest( x ) } ) )
+      Show( "x%7", Try( {|| Mod7( x ) } ) )
+      Show( "7%x", Try( {|| ModBy( x ) } ) )
+      Show( "x<3", Try( {|| Less3( x ) } ) )
+   NEXT
+   SET DECIMALS TO 0
+   Show( "dec0 -7%3", Mod3( -7 ) )
+   Show( "dec0 2.5%2", Mod3( 2.5 ) )
+   SET DECIMALS TO 4
+   Show( "dec4 -6%3", Mod3( -6 ) )
+   SET DECIMALS TO 2
+
+   // Whole results past the 32-bit range become doubles, in a loop that sums
+   s := 0
+   FOR i := 1 TO 5
+      s := s + 1000000000
+   NEXT
+   Show( "sum", s )
+   s := 2147483640
+   FOR i := 1 TO 10
+      s := s + i
+   NEXT
+   Show( "past", s )
+
+   // FOR loops: steps, ends in locals, counters of other kinds, counters changed in
+   // the body, and counters that leave the 32-bit range
+   ? Loops()
+   x := 0
+   FOR i := 1.5 TO 4
+      x := x + i
+   NEXT
+   Show( "double counter", x )
+   x := 0
+   FOR i := 2147483645 TO 2147483647
+      x := x + 1
+   NEXT
+   Show( "top counter", i )
+   Show( "top count", x )
+   ? "string end", Try( {|| StringEnd() } )
+
+   // Line numbers seen inside fused statements and in functions they call
+   nLine := ProcLine()
+   FOR i := 1 TO 2
+      n := ProcLine()
+      ? "line", nLine, n, LineOfCaller()
+   NEXT
+   ? "after", ProcLine()
+
+   // Array elements read and written
+   a := Array( 4 )
+   FOR i := 1 TO 4
+      a[ i ] := i * 10
+   NEXT
+   s := 0
+   FOR i := 1 TO 4
+      s := s + a[ i ]
+   NEXT
+   Show( "elements", s )
+   a[ 2 ] := "two"
+   a[ 3 ] := 2.5
+   ? Try( {|| SumOf( a ) } )
+   ? Try( {|| a[ 5 ] := 1 } ), Try( {|| ReadAt( a, 0 ) } ), Try( {|| ReadAt( a, 1.5 ) } )
+   y := 3
+   a[ y ] := y
+   ? a[ 3 ], a[ 1 ] + a[ 3 ]
+
+   // Locals passed by reference, detached locals of blocks
+   n := 1
+   Twice( @n )
+   ? "by reference", n
+   n := 0
+   b := {| v | n := n + v }
+   FOR i := 1 TO 5
+      Eval( b, i )
+   NEXT
+   ? "detached", n, Eval( b, 0.5 )
+
+   // Calls with local, constant and computed arguments; values stored, dropped, pushed
+   x := Add( 2, 3 )
+   ? "add", x, Add( x, -1 ), Add( x * 2, 1 ), Add( "a", "b" )
+   Add( 1, 2 )
+   ? "dropped"
+   ? "nested", Add( Add( 1, 2 ), Add( 3, 4 ) )
+
+   // Messages with arguments
+   o := Counter():New()
+   FOR i := 1 TO 3
+      o:Inc( i )
+   NEXT
+   x := o:Inc( 10 )
+   ? "sends", o:n, x:n
+
+   // A break out of a called function in a loop of fused statements
+   ? "break", Breaker()
+RETURN NIL
+
+STATIC FUNCTION Show( cWhat, x )
+   IF ValType( x ) == "N"
+      ? cWhat, ValType( x ), Str( x ), Len( Str( x ) )
+   ELSE
+      ? cWhat, ValType( x ), x
+   ENDIF
+RETURN NIL
+
+// Evaluates the block; an error gives its subcode and the arguments' types instead.
+STATIC FUNCTION Try( bCode )
+   LOCAL xResult, oErr, bOld := ErrorBlock( {| e | Break( e ) } ), i, cArgs := ""
+   BEGIN SEQUENCE
+      xResult := Eval( bCode )
+   RECOVER USING oErr
+      IF ValType( oErr:args ) == "A"
+         FOR i := 1 TO Len( oErr:args )
+            cArgs := cArgs + ValType( oErr:args[ i ] )
+         NEXT
+      ENDIF
+      xResult := "error " + LTrim( Str( oErr:subCode ) ) + " " + oErr:operation + " " + cArgs
+   END SEQUENCE
+   ErrorBlock( bOld )
+RETURN xResult
+
+STATIC FUNCTION Plus1( x )
+   LOCAL y
+   y := x + 1
+RETURN y
+
+STATIC FUNCTION Nest( x )
+   LOCAL y
+   y := x * 3 - x
+RETURN y
+
+STATIC FUNCTION Mod7( x )
+   LOCAL y
+   y := x % 7
+RETURN y
+
+STATIC FUNCTION ModBy( x )
+   LOCAL y
+   y := 7 % x
+RETURN y
+
+STATIC FUNCTION Mod3( x )
+RETURN x % 3
+
+STATIC FUNCTION Less3( x )
+   LOCAL y := "no"
+   IF x < 3
+      y := "yes"
+   ENDIF
+RETURN y
+
+STATIC FUNCTION Loops()
+   LOCAL i, n := 0, cOut := "", nEnd := 3
+   FOR i := 10 TO 1 STEP -3
+      cOut := cOut + LTrim( Str( i ) ) + " "
+   NEXT
+   FOR i := 1 TO 9 STEP 4
+      cOut := cOut + LTrim( Str( i ) ) + " "
+   NEXT
+   FOR i := 1 TO nEnd
+      nEnd := 5
+      n := n + 1
+   NEXT
+   cOut := cOut + "n=" + LTrim( Str( n ) ) + " "
+   FOR i := 1 TO 10
+      i := i + 2
+      n := n + 1
+   NEXT
+   cOut := cOut + "n=" + LTrim( Str( n ) ) + " i=" + LTrim( Str( i ) ) + " "
+   FOR i := 5 TO 1
+      n := n + 100
+   NEXT
+   cOut := cOut + "n=" + LTrim( Str( n ) )
+RETURN cOut
+
+STATIC FUNCTION LineOfCaller()
+RETURN ProcLine( 1 )
+
+STATIC FUNCTION StringEnd()
+   LOCAL i, x := 0
+   FOR i := 1 TO "a"
+      x := x + 1
+   NEXT
+RETURN x
+
+STATIC FUNCTION SumOf( a )
+   LOCAL i, s := 0
+   FOR i := 1 TO Len( a )
+      s := s + a[ i ]
+   NEXT
+RETURN s
+
+STATIC FUNCTION ReadAt( a, n )
+   LOCAL x
+   x := a[ n ] + 1
+RETURN x
+
+STATIC FUNCTION Twice( n )
+   LOCAL i
+   FOR i := 1 TO 2
+      n := n * 2 + 1
+   NEXT
+RETURN NIL
+
+STATIC FUNCTION Add( a, b )
+RETURN a + b
+
+STATIC FUNCTION Breaker()
+   LOCAL i, n := 0
+   BEGIN SEQUENCE
+      FOR i := 1 TO 10
+         n := n + 1
+         Stop( n )
+         n := n + 10
+      NEXT
+   END SEQUENCE
+RETURN n
+
+STATIC FUNCTION Stop( n )
+   IF n == 3
+      Break( NIL )
+   ENDIF
+RETURN NIL
+
+CLASS Counter
+   DATA n INIT 0
+   METHOD Inc( x )
+ENDCLASS
+
+METHOD Inc( x ) CLASS Counter
+   ::n := ::n + x
+RETURN Self
