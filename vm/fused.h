@@ -5,6 +5,12 @@
 // fused instruction then lets the original pcode run (vm/xlat.h).
 #pragma once
 
+// Only the fields of a CvXNum's kind are ever written or read; GCC cannot see that
+// through the kind tests and would warn about the others.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -42,10 +48,10 @@ inline void cv_xUnfuse(const uint8_t* pc, const CvXRec& r) {
 // logical (i = 0 or 1).
 struct CvXNum {
   enum Kind : uint8_t { Whole, Double, Logical };
-  Kind kind = Whole;
-  uint16_t decimals = 0;
-  int64_t i = 0;
-  double d = 0.0;
+  Kind kind;
+  uint16_t decimals;  // Double only
+  int64_t i;          // Whole and Logical only
+  double d;           // Double only
 };
 
 // The item a local's push reads: frame local n, or detached local -n of the running
@@ -74,12 +80,19 @@ CV_XHOT bool cv_xNumOf(const CvItem* item, CvXNum& out) {
 
 // The element an element read reaches when the array item is a plain array, the index
 // a whole number in range and the element owns nothing (the in-line case of ARRAYPUSH).
+// A frame local (n > 0), through a reference it holds.
+CV_XHOT CvItem* cv_xFrameLocal(int16_t n) {
+  CvItem* item = cv_stack.base[n + 1];
+  if (CV_IS_BYREF(item)) item = cv_itemUnRef(item);
+  return item;
+}
+
 CV_XHOT const CvItem* cv_xElement(const CvXLeaf& leaf) {
-  const CvItem* array = cv_xLocal(leaf.n);
+  const CvItem* array = cv_xFrameLocal(leaf.n);  // the translator takes frame locals only
   if (array->type != ITEM_ARRAY) return nullptr;
   int64_t n;
   if (leaf.indexIsLocal) {
-    const CvItem* index = cv_xLocal(leaf.m);
+    const CvItem* index = cv_xFrameLocal(leaf.m);
     if (index->type != ITEM_INTEGER && index->type != ITEM_LONG) return nullptr;
     n = index->item.asInteger.value;
   } else {

@@ -372,6 +372,7 @@ class Translator {
             rec->op1 = op(j + 2) == OP_PLUS ? CvXOp::Plus : CvXOp::Minus;
             rec->leaf[1].k = rec->op1 == CvXOp::Plus ? step : -step;
             rec->target = static_cast<int32_t>(t - ins_[k].off);
+            rec->lineReplaced = test.hasLine;
             *fused = OP_XNEXT;
             *after = j + 5;
             return true;

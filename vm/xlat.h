@@ -92,6 +92,7 @@ struct CvXRec {
   CvXShape shape;
   CvXOp op1, op2;
   bool stepUp;          // XFOR: the step is not negative
+  bool lineReplaced;    // XNEXT: its FOR test starts with a LINE
   int16_t dest;         // XSTORE/XSTOREPUSH/XNEXT: the local; XASTORE: the array local
   int32_t symbol;       // XPUSH: the symbol index pushed with a NIL first, -1 none
   CvXLeaf leaf[3];      // XFOR: counter, end; XNEXT: counter, increment
