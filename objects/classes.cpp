@@ -181,19 +181,9 @@ uint32_t cv_clsHash(const char* name) {
 
 uint32_t cv_clsGeneration = 1;
 
-namespace {
+CvLookupSlot cv_clsLookup[kLookupSlots];
 
-// The lookup cache: direct-mapped on (class record, message), each slot valid under the
-// generation it was filled in. Generation 0 is never current, so the zero-filled table
-// starts empty.
-struct LookupSlot {
-  const CvClass* cls;
-  const CvDynSymbol* message;
-  CvMethod* entry;  // none: the class has no such message
-  uint32_t generation;
-};
-constexpr uint32_t kLookupSlots = 1024;  // power of two
-LookupSlot s_lookup[kLookupSlots];
+namespace {
 
 CvMethod* walkTable(const CvClass* cls, const CvDynSymbol* message) {
   const uint32_t total = static_cast<uint32_t>(cls->buckets) * kBucketSize;
@@ -213,12 +203,11 @@ CvMethod* walkTable(const CvClass* cls, const CvDynSymbol* message) {
 
 CvMethod* cv_clsFindEntry(const CvClass* cls, const CvDynSymbol* message) {
   if (!cls || !message || !cls->methods) return nullptr;
-  // Records and symbols are at least 8-byte aligned; the low bits carry nothing.
-  const auto key = (reinterpret_cast<uintptr_t>(cls) >> 3) * 31u + (reinterpret_cast<uintptr_t>(message) >> 3);
-  LookupSlot& slot = s_lookup[(key ^ (key >> 11)) & (kLookupSlots - 1)];
-  if (slot.generation == cv_clsGeneration && slot.cls == cls && slot.message == message) return slot.entry;
+  const auto handle = static_cast<uint16_t>(cls - s_classes + 1);
+  CvLookupSlot* slot = cv_clsLookupSlot(handle, message);
+  if (slot->generation == cv_clsGeneration && slot->handle == handle && slot->message == message) return slot->entry;
   CvMethod* entry = walkTable(cls, message);
-  slot = LookupSlot{cls, message, entry, cv_clsGeneration};
+  *slot = CvLookupSlot{message, entry, cv_clsGeneration, handle};
   return entry;
 }
 

@@ -93,6 +93,35 @@ CvMethod* cv_clsFindEntry(const CvClass* cls, const CvDynSymbol* message);
 // generation it was found in.
 extern uint32_t cv_clsGeneration;
 
+// The lookup cache: direct-mapped on (class handle, message). A slot answers only under
+// the generation it was filled in; generation 0 is never current, so the zero-filled
+// table starts empty. Handles stay valid while a generation lasts (classes are only
+// added, and the release at shutdown starts a new generation).
+struct CvLookupSlot {
+  const CvDynSymbol* message;
+  CvMethod* entry;  // none: the class has no such message
+  uint32_t generation;
+  uint16_t handle;
+};
+constexpr uint32_t kLookupSlots = 1024;  // power of two
+extern CvLookupSlot cv_clsLookup[kLookupSlots];
+
+inline CvLookupSlot* cv_clsLookupSlot(uint16_t handle, const CvDynSymbol* message) {
+  // Dynamic symbols are separate allocations of at least 16 bytes: the low four bits of
+  // their addresses carry nothing.
+  const uintptr_t at = reinterpret_cast<uintptr_t>(message);
+  const uintptr_t key = (at >> 4) ^ (at >> 14) ^ (uintptr_t{handle} * 0x9E5u);
+  return &cv_clsLookup[key & (kLookupSlots - 1)];
+}
+
+// The entry the cache holds for (handle, message) under the current generation, or none
+// (not cached, or cached as absent).
+inline CvMethod* cv_clsCachedEntry(uint16_t handle, const CvDynSymbol* message) {
+  const CvLookupSlot* slot = cv_clsLookupSlot(handle, message);
+  if (slot->message == message && slot->handle == handle && slot->generation == cv_clsGeneration) return slot->entry;
+  return nullptr;
+}
+
 // The class handle of an item (an object's body), 0 otherwise.
 uint16_t cv_clsHandleOf(const CvItem* item);
 

@@ -12,6 +12,7 @@
 #include "vm/memory.h"
 #include "vm/stack.h"
 #include "vm/vm.h"
+#include "vm/vmstate.h"
 
 namespace {
 
@@ -90,7 +91,34 @@ void cv_clsForgetSymbols() {
 
 // ---------------------------------------------------------------- lookup
 
+namespace {
+
+// Everything but the cached common case; kept out of line so the fast path saves no
+// registers.
+[[gnu::noinline]] CvFunc findMethodSlow(const CvItem* receiver, CvSymbol* message, bool allowErrorHandler);
+
+}  // namespace
+
 CvFunc cv_clsFindMethod(const CvItem* receiver, CvSymbol* message, bool allowErrorHandler) {
+  // The common send: an object item itself (no reference, no super cast) and a message
+  // the cache answers with an entry. The profiler counts every lookup on the entry, so
+  // it takes the full road.
+  if (receiver->type == ITEM_ARRAY && message && !(cv_vm.callWatch & CV_WATCH_PROFILE)) {
+    const CvArrayBody* body = receiver->item.asArray.value;
+    const CvDynSymbol* dynsym = message->dynsym;
+    if (body && dynsym && !body->castFrom) {
+      if (CvMethod* entry = cv_clsCachedEntry(body->classHandle, dynsym)) {
+        cv_clsCurrent = entry;
+        return entry->function;
+      }
+    }
+  }
+  return findMethodSlow(receiver, message, allowErrorHandler);
+}
+
+namespace {
+
+[[gnu::noinline]] CvFunc findMethodSlow(const CvItem* receiver, CvSymbol* message, bool allowErrorHandler) {
   CvDynSymbol* dynsym = message ? message->dynsym : nullptr;
   if (!dynsym && message) dynsym = cv_dynsymGet(message->name);
   if (CV_IS_BYREF(receiver)) receiver = cv_itemUnRef(const_cast<CvItem*>(receiver));
@@ -117,6 +145,8 @@ CvFunc cv_clsFindMethod(const CvItem* receiver, CvSymbol* message, bool allowErr
   if (cls && allowErrorHandler && cls->onError) return cls->onError;
   return nullptr;
 }
+
+}  // namespace
 
 bool cv_objHasMessage(const CvItem* receiver, const char* name) {
   CvClass* cls = cv_clsRecord(cv_clsHandleOf(receiver));
@@ -173,16 +203,55 @@ const char* cv_objDefiningClassName(const CvItem* object, const char* message) {
 
 // Instance data: slot n of self, the object first grown to n slots when shorter.
 void cv_mthGetData() {
-  const uint16_t n = cv_clsCurrent ? cv_clsCurrent->data : 0;
-  CvItem* self = selfItem();
+  const CvMethod* entry = cv_clsCurrent;
+  CvItem* self = cv_stackSelf();
+  // The common case: self is the object item itself and already has slot n.
+  if (entry && self->type == ITEM_ARRAY) {
+    const CvArrayBody* body = self->item.asArray.value;
+    const uint16_t n = entry->data;
+    if (body && n != 0 && n <= body->length) {
+      cv_itemCopy(&cv_stack.returnItem, &body->items[n - 1]);
+      return;
+    }
+  }
+  const uint16_t n = entry ? entry->data : 0;
+  if (CV_IS_BYREF(self)) self = cv_itemUnRef(self);
   if (!CV_IS_ARRAY(self) || n == 0) return cv_ret();
   if (cv_arrayLen(self) < n) cv_arraySize(self, n);
   cv_itemReturn(cv_arrayGetItemPtr(self, n));
 }
 
 void cv_mthSetData() {
-  const uint16_t n = cv_clsCurrent ? cv_clsCurrent->data : 0;
-  CvItem* self = selfItem();
+  const CvMethod* entry = cv_clsCurrent;
+  CvItem** const base = cv_stack.base;
+  CvItem* self = base[1];
+  const CvItem* frame = base[0];
+  // The common case: self is the object item itself, it already has slot n, and the
+  // value is there (parameter 1).
+  if (entry && self->type == ITEM_ARRAY && CV_IS_SYMBOL(frame) && frame->item.asSymbol.paramcnt >= 1) {
+    CvArrayBody* body = self->item.asArray.value;
+    const uint16_t n = entry->data;
+    if (body && n != 0 && n <= body->length) {
+      CvItem* value = base[2];
+      if (CV_IS_BYREF(value)) value = cv_itemUnRef(value);
+      CvItem* element = &body->items[n - 1];
+      if (!CV_IS_COMPLEX(element) && !CV_IS_COMPLEX(value)) {
+        cv_itemCopySimple(element, value);
+      } else {
+        // The new value is in place before the old one is released: the value may lie
+        // inside what the old value holds.
+        CvItem copy{};
+        cv_itemCopy(&copy, value);
+        CvItem old = *element;
+        *element = copy;
+        cv_itemClear(&old);
+      }
+      cv_itemCopy(&cv_stack.returnItem, value);
+      return;
+    }
+  }
+  const uint16_t n = entry ? entry->data : 0;
+  if (CV_IS_BYREF(self)) self = cv_itemUnRef(self);
   CvItem* value = cv_param(1, ITEM_ANY);
   if (!value) value = &s_nil;
   if (!CV_IS_ARRAY(self) || n == 0) return cv_ret();
