@@ -23,6 +23,12 @@
 #include "vm/stack.h"
 #include "vm/vm.h"
 
+#if defined(__GNUC__) || defined(__clang__)
+#define CV_LIKELY(x) __builtin_expect(!!(x), 1)
+#else
+#define CV_LIKELY(x) (x)
+#endif
+
 namespace {
 
 CvItem s_scratch{};  // answer of cv_blockLocal for an out-of-range number
@@ -221,14 +227,22 @@ void cv_blockRun(const CvItem* block) {
   cv_stack.statics = statics;
 }
 
+// A detached local is nearly always a value-cell reference to a cell that holds a value:
+// that one step is taken here, any longer chain by cv_itemUnRef.
 CvItem* cv_blockLocal(const CvItem* block, int n) {
   const CvBlockBody* body = CV_IS_BLOCK(block) ? block->item.asBlock.value : nullptr;
   if (!body || !body->locals || n < 1 || n > body->count) {
     cv_itemClear(&s_scratch);
     return &s_scratch;
   }
-  return cv_itemUnRef(&body->locals[n]);
+  CvItem* ref = &body->locals[n];
+  if (CV_LIKELY(CV_IS_MEMVAR(ref))) {
+    CvItem* value = &cv_memvarCell(static_cast<uint32_t>(ref->item.asRefer.index))->item;
+    if (CV_LIKELY(!CV_IS_BYREF(value))) return value;
+  }
+  return cv_itemUnRef(ref);
 }
+
 
 void cv_vmDoBlock() {
   CvItem* self = cv_stackSelf();

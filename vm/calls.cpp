@@ -21,8 +21,10 @@
 
 #if defined(__GNUC__) || defined(__clang__)
 #define CV_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define CV_LIKELY(x) __builtin_expect(!!(x), 1)
 #else
 #define CV_UNLIKELY(x) (x)
+#define CV_LIKELY(x) (x)
 #endif
 
 namespace {
@@ -173,7 +175,7 @@ void invokeCast(CvFunc method, CvSymbol* message, CvItem* self) {
 }
 
 // A message to an object: the class system's method, else 16/1005 or 13/1004.
-void callMethod(CvItem* self, CvSymbol* message, uint16_t argCount) {
+inline void callMethod(CvItem* self, CvSymbol* message, uint16_t argCount) {
   CvFunc method = cv_hooks.findMethod ? cv_hooks.findMethod(self, message, true) : nullptr;
   if (!method) {
     raiseNoMethod(message, nullptr, nullptr, nullptr, argCount);
@@ -224,46 +226,48 @@ void cv_vmSetProfiling(bool on) { setWatch(CV_WATCH_PROFILE, on); }
 bool cv_vmProfiling() { return cv_vm.callWatch & CV_WATCH_PROFILE; }
 void cv_vmSetTraceCalls(bool on) { setWatch(CV_WATCH_TRACE, on); }
 
-void cv_vmDo(uint16_t argCount) {
-  if (cv_vm.argLevel) argCount = macroAdjust(argCount);
-  if (cv_hooks.pollKeyboard) cv_hooks.pollKeyboard();
+namespace {
 
-  CvFrameSave save;
-  CvItem* frameItem = cv_frameEnter(&save, argCount);
-  const bool debugging = cv_vm.debugging;
-  cv_vm.debugging = false;
+// Whether a call needs more than the plain prologue and epilogue: a pending macro
+// argument expansion, the profiler or the call trace, or a caller that is being debugged
+// (whose flag the call saves and clears). One test on the common path; the bitwise ors
+// keep it to one branch.
+inline bool rareSend() { return (cv_vm.argLevel != 0) | (cv_vm.callWatch != 0) | cv_vm.debugging; }
+// cv_vmDo polls the keyboard too when a terminal installed the hook.
+inline bool rareDo() { return rareSend() | (cv_hooks.pollKeyboard != nullptr); }
 
-  CvSymbol* symbol = frameItem->item.asSymbol.value;
-  CvItem* self = cv_stackSelf();
+// Step 3 of closing a call whose caller was not being debugged: the end hook when the
+// callee turned the flag on, and the flag back to the caller's (off).
+inline void leaveUndebugged() {
+  if (CV_UNLIKELY(cv_vm.debugging)) {
+    cv_vmDebugEndHook();
+    cv_vm.debugging = false;
+  }
+}
+
+// The full prologue and epilogue of cv_vmDo and cv_vmSend around their dispatch.
+[[gnu::noinline]] void doFull(uint16_t argCount);
+[[gnu::noinline]] void sendFull(uint16_t argCount);
+
+// The dispatch of cv_vmDo once the frame is open.
+void doDispatch(CvSymbol* symbol, CvItem* self, uint16_t argCount) {
   if (CV_IS_NIL(self)) {
     if (CvFunc function = functionOf(symbol)) {
       invoke(function, symbol, true);
     } else {
       raiseForCall(CV_EG_NOFUNC, 1001, nullptr, symbol->name, argCount);
     }
-  } else if (isEvalSymbol(symbol) && CV_IS_BLOCK(self)) {
+  } else if (CV_IS_BLOCK(self) && isEvalSymbol(symbol)) {
     invoke(cv_vmDoBlock, symbol, false);
   } else {
     callMethod(self, symbol, argCount);
   }
-
-  cv_frameLeave(&save);
-  if (CV_UNLIKELY(cv_vm.debugging)) cv_vmDebugEndHook();
-  cv_vm.debugging = debugging;
 }
 
-void cv_vmSend(uint16_t argCount) {
-  if (cv_vm.argLevel) argCount = macroAdjust(argCount);
-
-  CvFrameSave save;
-  CvItem* frameItem = cv_frameEnter(&save, argCount);
-  const bool debugging = cv_vm.debugging;
-  cv_vm.debugging = false;
-
-  CvSymbol* symbol = frameItem->item.asSymbol.value;
-  CvItem* self = cv_stackSelf();
+// The dispatch of cv_vmSend once the frame is open.
+void sendDispatch(CvSymbol* symbol, CvItem* self, uint16_t argCount) {
   if (!CV_IS_NIL(self)) {
-    if (isEvalSymbol(symbol) && CV_IS_BLOCK(self)) {
+    if (CV_IS_BLOCK(self) && isEvalSymbol(symbol)) {
       // __EVAL sent to a block evaluates it, as a call through cv_vmDo does.
       invoke(cv_vmDoBlock, symbol, false);
     } else if (CV_IS_ARRAY(self) && self->item.asArray.value->classHandle) {
@@ -283,11 +287,112 @@ void cv_vmSend(uint16_t argCount) {
     raiseNoMethod(symbol, "Class: NIL has no exported property", "Class: NIL has no exported method", nullptr,
                   argCount);
   }
+}
+
+void doFull(uint16_t argCount) {
+  if (cv_vm.argLevel) argCount = macroAdjust(argCount);
+  if (cv_hooks.pollKeyboard) cv_hooks.pollKeyboard();
+
+  CvFrameSave save;
+  CvItem* frameItem = cv_frameEnter(&save, argCount);
+  const bool debugging = cv_vm.debugging;
+  cv_vm.debugging = false;
+
+  doDispatch(frameItem->item.asSymbol.value, cv_stackSelf(), argCount);
 
   cv_frameLeave(&save);
   if (CV_UNLIKELY(cv_vm.debugging)) cv_vmDebugEndHook();
   cv_vm.debugging = debugging;
 }
+
+void sendFull(uint16_t argCount) {
+  if (cv_vm.argLevel) argCount = macroAdjust(argCount);
+
+  CvFrameSave save;
+  CvItem* frameItem = cv_frameEnter(&save, argCount);
+  const bool debugging = cv_vm.debugging;
+  cv_vm.debugging = false;
+
+  sendDispatch(frameItem->item.asSymbol.value, cv_stackSelf(), argCount);
+
+  cv_frameLeave(&save);
+  if (CV_UNLIKELY(cv_vm.debugging)) cv_vmDebugEndHook();
+  cv_vm.debugging = debugging;
+}
+
+}  // namespace
+
+// The common call: none of the rare conditions, so no argument adjustment, no poll, no
+// counters, and the caller's debugging flag is off (and stays off unless the callee's
+// debug information turned it on). A plain function call with a function runs in line;
+// everything else takes the shared dispatch.
+void cv_vmDo(uint16_t argCount) {
+  if (CV_UNLIKELY(rareDo())) {
+    doFull(argCount);
+    return;
+  }
+  CvFrameSave save;
+  CvSymbol* symbol = cv_frameEnter(&save, argCount)->item.asSymbol.value;
+  CvItem* self = cv_stackSelf();
+  CvFunc function;
+  if (CV_IS_NIL(self) && (function = functionOf(symbol)) != nullptr) {
+    function();
+  } else {
+    doDispatch(symbol, self, argCount);
+  }
+  cv_frameLeave(&save);
+  leaveUndebugged();
+}
+
+// The common send: a message to an object, straight to the class system's lookup.
+void cv_vmSend(uint16_t argCount) {
+  if (CV_UNLIKELY(rareSend())) {
+    sendFull(argCount);
+    return;
+  }
+  CvFrameSave save;
+  CvSymbol* symbol = cv_frameEnter(&save, argCount)->item.asSymbol.value;
+  CvItem* self = cv_stackSelf();
+  if (CV_IS_ARRAY(self) && self->item.asArray.value->classHandle) {
+    callMethod(self, symbol, argCount);
+  } else {
+    sendDispatch(symbol, self, argCount);
+  }
+  cv_frameLeave(&save);
+  leaveUndebugged();
+}
+
+namespace {
+
+// Calls __EVAL for the block that lies below argCount arguments, with the __EVAL symbol
+// below it: cv_vmDo's road for a block (self a block, the symbol __EVAL), without the
+// dispatch tests the caller has already answered.
+void doBlock(uint16_t argCount) {
+  if (CV_UNLIKELY(rareDo())) {
+    doFull(argCount);
+    return;
+  }
+  CvFrameSave save;
+  cv_frameEnter(&save, argCount);
+  cv_vmDoBlock();
+  cv_frameLeave(&save);
+  leaveUndebugged();
+}
+
+// Pushes the __EVAL symbol and a copy of a block item.
+inline void pushEvalCall(const CvItem* block) {
+  cv_stackPushSymbol(&s_evalSymbol);
+  CvItem* top = *cv_stack.top;
+  if (CV_LIKELY(block->type == ITEM_BLOCK && top != block)) {
+    *top = *block;
+    ++block->item.asBlock.value->references;
+    cv_stackPush();
+  } else {
+    cv_stackPushItem(block);
+  }
+}
+
+}  // namespace
 
 void cv_vmFunction(uint16_t argCount) {
   cv_itemClear(&cv_stack.returnItem);
@@ -356,13 +461,21 @@ CvItem* cv_itemDo(const CvItem* callee, uint16_t argCount, ...) {
 // EVAL(block, arguments...): evaluates the block with the remaining arguments (a
 // reference passed to EVAL reaches the block as a reference).
 CV_FUNC(EVAL) {
-  const int count = cv_pcount();
-  CvItem* block = cv_param(1, ITEM_BLOCK);
-  if (block) {
-    cv_stackPushSymbol(&s_evalSymbol);
-    cv_stackPushItem(block);
+  // The frame's own arguments read as cv_pcount and cv_param (1, ITEM_BLOCK) read them.
+  const CvItem* frame = cv_stackFrameItem();
+  const int count = CV_IS_SYMBOL(frame) ? frame->item.asSymbol.paramcnt : 0;
+  CvItem* block = count >= 1 ? cv_stack.base[2] : nullptr;
+  if (block && CV_IS_BYREF(block)) block = cv_itemUnRef(block);
+  if (block && (block->type & ITEM_BLOCK)) {
+    const bool plainBlock = CV_IS_BLOCK(block);
+    pushEvalCall(block);
     for (int i = 2; i <= count; ++i) cv_stackPushItem(cv_stack.base[i + 1]);
-    cv_vmDo(static_cast<uint16_t>(count - 1));
+    const uint16_t argCount = static_cast<uint16_t>(count - 1);
+    if (plainBlock) {
+      doBlock(argCount);
+    } else {
+      cv_vmDo(argCount);
+    }
     return;
   }
   const CvItem* args[] = {cv_paramError(1)};

@@ -67,16 +67,6 @@ void cv_stackPushNil() {
   cv_stackPush();
 }
 
-void cv_stackPushSymbol(CvSymbol* symbol) {
-  CvItem* item = *cv_stack.top;
-  item->type = ITEM_SYMBOL;
-  item->item.asSymbol.value = symbol;
-  item->item.asSymbol.stackbase = cv_stackTopIndex();
-  item->item.asSymbol.lineno = 0;
-  item->item.asSymbol.paramcnt = 0;
-  cv_stackPush();
-}
-
 void cv_frameNoSymbol() {
   cv_stackDump();
   cv_errorFatal(CV_FATAL_SYMBOLEXPECTED, nullptr, "cv_vmDo()", nullptr);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "vm/array.h"
+#include "vm/block.h"
 #include "vm/item.h"
 
 struct CvStack {
@@ -81,7 +82,17 @@ inline void cv_stackPushItem(const CvItem* item) {
   cv_stackPush();
 }
 void cv_stackPushNil();
-void cv_stackPushSymbol(CvSymbol* symbol);  // records its own stack index
+// Pushes a symbol item that records its own stack index (its frame base once the call
+// opens its frame).
+inline void cv_stackPushSymbol(CvSymbol* symbol) {
+  CvItem* item = *cv_stack.top;
+  item->type = ITEM_SYMBOL;
+  item->item.asSymbol.value = symbol;
+  item->item.asSymbol.stackbase = cv_stackTopIndex();
+  item->item.asSymbol.lineno = 0;
+  item->item.asSymbol.paramcnt = 0;
+  cv_stackPush();
+}
 
 [[noreturn]] void cv_frameNoSymbol();  // fatal: the call's symbol slot holds no symbol
 // Opens the frame of a call whose symbol, self and argCount arguments are on top: the
@@ -105,9 +116,15 @@ inline void cv_frameLeave(const CvFrameSave* save) {
     --top;
     CvItem* item = *top;
     if (CV_IS_COMPLEX(item)) {
-      CvArrayBody* body = item->item.asArray.value;
-      if (item->type == ITEM_ARRAY && body && body->holders > 1) {
-        --body->holders;  // another holder keeps the body
+      // A body that another holder keeps only loses a count (cv_itemClear's outcome
+      // too); anything else is released out of line.
+      const uint16_t type = item->type;
+      CvArrayBody* array;
+      CvBlockBody* block;
+      if (type == ITEM_ARRAY && (array = item->item.asArray.value) != nullptr && array->holders > 1) {
+        --array->holders;
+      } else if (type == ITEM_BLOCK && (block = item->item.asBlock.value) != nullptr && block->references > 1) {
+        --block->references;
       } else {
         cv_stack.top = top;  // a release may run code that pushes: keep the top exact
         cv_itemClearSlow(item);
