@@ -107,13 +107,19 @@ CV_XHOT const CvItem* cv_xElement(const CvXLeaf& leaf) {
 CV_XHOT bool cv_xLeaf(const CvXLeaf& leaf, CvXNum& out) {
   if (CV_XLIKELY(leaf.kind == CvXLeafKind::Local)) {
     CvItem* item = cv_stack.base[leaf.n + 1];
-    if (CV_XLIKELY(item->type == ITEM_INTEGER || item->type == ITEM_LONG)) {
+    const uint16_t type = item->type;
+    if (CV_XLIKELY(type == ITEM_INTEGER || type == ITEM_LONG)) {
       out.kind = CvXNum::Whole;
       out.i = item->item.asInteger.value;
       return true;
     }
-    if (CV_IS_BYREF(item)) item = cv_itemUnRef(item);
-    return cv_xNumOf(item, out);
+    if (type == ITEM_DOUBLE) {
+      out.kind = CvXNum::Double;
+      out.d = item->item.asDouble.value;
+      out.decimals = item->item.asDouble.decimal;
+      return true;
+    }
+    return CV_IS_BYREF(item) && cv_xNumOf(cv_itemUnRef(item), out);
   }
   if (leaf.kind == CvXLeafKind::Whole) {
     out.kind = CvXNum::Whole;
@@ -165,8 +171,8 @@ CV_XHOT bool cv_xCompare(CvXOp op, const CvXNum& a, const CvXNum& b) {
 // with SET DECIMALS, as cv_opPutWhole makes it); with a double the result is a double with the larger (for *,
 // the summed) decimals. % follows cv_opModulus: the remainder takes the sign of the
 // dividend and the decimals of SET DECIMALS; a zero divisor is left to the operator.
+// Operands are never logicals: the translator nests no comparison inside an expression.
 CV_XHOT bool cv_xBinary(CvXOp op, const CvXNum& a, const CvXNum& b, CvXNum& out) {
-  if (a.kind == CvXNum::Logical || b.kind == CvXNum::Logical) return false;
   const bool whole = a.kind == CvXNum::Whole && b.kind == CvXNum::Whole;
   switch (op) {
     case CvXOp::Plus:

@@ -121,9 +121,11 @@ bool isComparison(CvXOp op) { return op >= CvXOp::Equal; }
 
 class Translator {
  public:
-  Translator(const uint8_t* pcode, std::vector<Ins>& ins) : pcode_(pcode), ins_(ins) {}
+  Translator(const uint8_t* pcode, uint32_t length, std::vector<Ins>& ins)
+      : pcode_(pcode), length_(length), ins_(ins) {}
 
   const uint8_t* pcode_;
+  int64_t length_;
   std::vector<Ins>& ins_;
   std::vector<bool> target_;     // by byte offset: something jumps here
   std::vector<bool> noStart_;    // by byte offset: the opcode byte is read by another instruction
@@ -349,6 +351,10 @@ class Translator {
         rec->leaf[1] = end;
         rec->stepUp = step >= 0;
         rec->target = static_cast<int32_t>(t - ins_[k].off);
+        // The line is seen by nothing before the body's or the exit's own LINE.
+        const int64_t body = offsetOf(e + 3, length_);
+        rec->lineDead = rec->hasLine && body < length_ && t >= 0 && t < length_ && pcode_[body] == OP_LINE &&
+                        pcode_[t] == OP_LINE;
         *fused = OP_XFOR;
         *after = e + 3;
         return true;
@@ -509,7 +515,7 @@ const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length) {
     made.emplace(pcode, nullptr);
     return pcode;
   }
-  Translator t(pcode, ins);
+  Translator t(pcode, length, ins);
   t.target_.assign(length + 1, false);
   t.noStart_.assign(length + 1, false);
   t.group_.assign(length + 1, -1);

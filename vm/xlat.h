@@ -93,6 +93,7 @@ struct CvXRec {
   CvXOp op1, op2;
   bool stepUp;          // XFOR: the step is not negative
   bool lineReplaced;    // XNEXT: its FOR test starts with a LINE
+  bool lineDead;        // XFOR: both ways on start with a LINE, which replaces this one
   int16_t dest;         // XSTORE/XSTOREPUSH/XNEXT: the local; XASTORE: the array local
   int32_t symbol;       // XPUSH: the symbol index pushed with a NIL first, -1 none
   CvXLeaf leaf[3];      // XFOR: counter, end; XNEXT: counter, increment
