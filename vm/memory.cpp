@@ -6,9 +6,19 @@
 //   offset  4  u32  caller's size in bytes
 //   offset  8  u16  line of the allocating procedure
 //   offset 10  char[66] procedure name, NUL-terminated, at most 65 characters
+//   offset 76  u8   where the storage came from: 0 the C heap, n a pool slot of n * 16 bytes
 //   offset 80  ptr  previous block      offset 88  ptr  next block
 //   offset 96  the caller's bytes (16-byte aligned, as malloc's result is)
 //   offset 96 + size  u32 guard 0x19730403 (unaligned, read and written with memcpy)
+//
+// Storage. A block of up to kPoolLimit bytes in all (header, caller's bytes, trailer)
+// lives in a pool slot: slots come in classes of 16-byte steps, are cut from 64 KiB
+// slabs taken from the C heap, and a freed slot goes on its class's free list to serve
+// the next block of that class. A pooled block is resized in place while the new size
+// still fits its slot. Larger blocks, and every block of a build with the address
+// sanitizer (so that it still sees each block on its own), come from malloc. Where the
+// storage comes from changes nothing the memory manager reports: statistics, the list
+// and its order, and the guards are the same for both kinds.
 
 #include "vm/memory.h"
 
@@ -37,9 +47,12 @@ struct BlockHeader {
   uint32_t size;
   uint16_t line;
   char procedure[kNameField];
+  uint8_t slotClass;  // 0: malloc; n: a pool slot of n * kSlotStep bytes
+  uint8_t unused[3];
   BlockHeader* prev;
   BlockHeader* next;
 };
+static_assert(sizeof(BlockHeader) == 96, "the header layout above");
 static_assert(sizeof(BlockHeader) % 16 == 0, "the caller's bytes must stay 16-byte aligned");
 
 constexpr size_t kOverhead = sizeof(BlockHeader) + sizeof(uint32_t);
@@ -53,9 +66,76 @@ long s_peakBlocks = 0;
 long s_bytes = 0;
 long s_peakBytes = 0;
 
-// The name last recorded, as found (source) and as stored (cut to 65 characters).
-const char* s_cachedSource = nullptr;
-char s_cachedName[kNameField] = {};
+// The names last recorded, as found (source) and as stored (cut to 65 characters). Two
+// entries: a procedure and the function it calls take turns asking for blocks.
+struct CachedName {
+  const char* source;
+  char name[kNameField];
+};
+CachedName s_names[2] = {};
+int s_nameNext = 0;  // the entry the next new name replaces
+
+// ---- storage: pool slots and the C heap ----
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+constexpr size_t kSlotStep = 16;
+constexpr size_t kPoolLimit = 1024;  // largest block, in all, that a slot holds
+constexpr size_t kSlabSize = 64 * 1024;
+static_assert(kPoolLimit / kSlotStep <= UINT8_MAX, "the class must fit the header byte");
+
+BlockHeader* s_freeSlots[kPoolLimit / kSlotStep + 1] = {};
+char* s_slabNext = nullptr;
+char* s_slabEnd = nullptr;
+
+// A new slot of the class, cut from the current slab or from a new one; none when the
+// C heap is exhausted. The rest of a slab too short for the slot is left unused.
+__attribute__((noinline)) BlockHeader* cutSlot(size_t slotClass) {
+  const size_t bytes = slotClass * kSlotStep;
+  if (static_cast<size_t>(s_slabEnd - s_slabNext) < bytes) {
+    auto* slab = static_cast<char*>(std::malloc(kSlabSize));
+    if (!slab) return nullptr;
+    s_slabNext = slab;
+    s_slabEnd = slab + kSlabSize;
+  }
+  auto* slot = reinterpret_cast<BlockHeader*>(s_slabNext);
+  s_slabNext += bytes;
+  return slot;
+}
+
+// Storage for a block of total bytes (header, caller's bytes and trailer), its origin
+// recorded in the header; none on exhaustion.
+inline BlockHeader* takeStorage(size_t total) {
+  if (kPooled && total <= kPoolLimit) {
+    const size_t slotClass = (total + kSlotStep - 1) / kSlotStep;
+    BlockHeader* slot = s_freeSlots[slotClass];
+    if (__builtin_expect(slot != nullptr, 1)) {
+      s_freeSlots[slotClass] = slot->next;
+    } else {
+      slot = cutSlot(slotClass);
+      if (!slot) return nullptr;
+    }
+    slot->slotClass = static_cast<uint8_t>(slotClass);
+    return slot;
+  }
+  auto* header = static_cast<BlockHeader*>(std::malloc(total));
+  if (header) header->slotClass = 0;
+  return header;
+}
+
+// Gives the storage back: a slot to its class's free list (linked through the header's
+// next field; the guard word already marks it freed), anything else to the C heap.
+inline void releaseStorage(BlockHeader* header) {
+  if (const uint8_t slotClass = header->slotClass) {
+    header->next = s_freeSlots[slotClass];
+    s_freeSlots[slotClass] = header;
+  } else {
+    std::free(header);
+  }
+}
 
 inline BlockHeader* headerOf(const void* block) {
   return reinterpret_cast<BlockHeader*>(static_cast<char*>(const_cast<void*>(block)) - sizeof(BlockHeader));
@@ -80,6 +160,17 @@ inline bool frameAboveBottom() {
   return base > slots && base < slots + cv_stack.allocated * sizeof(CvItem*);
 }
 
+// The cut copy of a procedure name, from the cache or made now.
+inline const char* cutName(const char* name) {
+  if (s_names[0].source == name) return s_names[0].name;
+  if (s_names[1].source == name) return s_names[1].name;
+  CachedName& entry = s_names[s_nameNext];
+  s_nameNext ^= 1;
+  if (!::memccpy(entry.name, name, '\0', kNameField - 1)) entry.name[kNameField - 1] = '\0';
+  entry.source = name;
+  return entry.name;
+}
+
 // Records who asked for the block: the trace position while tracing at debug level,
 // otherwise the running procedure once more than the bottom frame is open.
 inline void recordCaller(BlockHeader* header) {
@@ -97,13 +188,9 @@ inline void recordCaller(BlockHeader* header) {
   }
   header->line = static_cast<uint16_t>(line);
   if (name) {
-    // Most blocks are asked for by the procedure that asked for the previous one: the
-    // cut copy of the name is kept, and a block costs a fixed-size copy of it.
-    if (name != s_cachedSource) {
-      if (!::memccpy(s_cachedName, name, '\0', kNameField - 1)) s_cachedName[kNameField - 1] = '\0';
-      s_cachedSource = name;
-    }
-    std::memcpy(header->procedure, s_cachedName, kNameField);
+    // Most blocks are asked for by one of the procedures that asked for the last ones:
+    // their cut names are kept, and a block costs a fixed-size copy of one.
+    std::memcpy(header->procedure, cutName(name), kNameField);
   } else {
     header->procedure[0] = '\0';
   }
@@ -112,8 +199,10 @@ inline void recordCaller(BlockHeader* header) {
 // A name that lived in a block being freed or moved may be replaced by another at the
 // same address: the cache must not outlive it.
 inline void forgetCachedName(const BlockHeader* header) {
-  const char* body = static_cast<const char*>(bodyOf(const_cast<BlockHeader*>(header)));
-  if (s_cachedSource >= body && s_cachedSource < body + header->size) s_cachedSource = nullptr;
+  const auto body = reinterpret_cast<uintptr_t>(bodyOf(const_cast<BlockHeader*>(header)));
+  for (CachedName& entry : s_names) {
+    if (reinterpret_cast<uintptr_t>(entry.source) - body < header->size) entry.source = nullptr;
+  }
 }
 
 inline void linkLast(BlockHeader* header) {
@@ -134,9 +223,9 @@ inline void countIn(size_t size) {
   if (s_bytes > s_peakBytes) s_peakBytes = s_bytes;
 }
 
-void* grab(size_t size) {
+inline void* grab(size_t size) {
   if (size > kMaxSize) return nullptr;
-  auto* header = static_cast<BlockHeader*>(std::malloc(size + kOverhead));
+  BlockHeader* header = takeStorage(size + kOverhead);
   if (!header) return nullptr;
   header->guard = kGuard;
   header->size = static_cast<uint32_t>(size);
@@ -166,11 +255,26 @@ void* cv_xrealloc(void* block, size_t size) {
 
   const uint32_t oldSize = header->size;
   forgetCachedName(header);
-  auto* moved = static_cast<BlockHeader*>(std::realloc(header, size + kOverhead));
-  if (!moved) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
-  // The neighbours still point at the old address; repair the links.
-  if (moved->prev) moved->prev->next = moved; else s_first = moved;
-  if (moved->next) moved->next->prev = moved; else s_last = moved;
+  const size_t total = size + kOverhead;
+  BlockHeader* moved;
+  if (header->slotClass == 0) {
+    moved = static_cast<BlockHeader*>(std::realloc(header, total));
+    if (!moved) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
+  } else if (total <= header->slotClass * kSlotStep) {
+    moved = header;  // still fits its slot
+  } else {
+    moved = takeStorage(total);
+    if (!moved) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
+    const uint8_t slotClass = moved->slotClass;
+    std::memcpy(moved, header, sizeof(BlockHeader) + (oldSize < size ? oldSize : size));
+    moved->slotClass = slotClass;
+    releaseStorage(header);
+  }
+  if (moved != header) {
+    // The neighbours still point at the old address; repair the links.
+    if (moved->prev) moved->prev->next = moved; else s_first = moved;
+    if (moved->next) moved->next->prev = moved; else s_last = moved;
+  }
   moved->size = static_cast<uint32_t>(size);
   writeTrailer(moved);
   s_bytes += static_cast<long>(size) - static_cast<long>(oldSize);
@@ -188,7 +292,7 @@ void cv_xfree(void* block) {
   --s_blocks;
   s_bytes -= static_cast<long>(header->size);
   header->guard = kFreedGuard;
-  std::free(header);
+  releaseStorage(header);
 }
 
 size_t cv_xsize(const void* block) { return block ? headerOf(block)->size : 0; }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vm/memory.h"
@@ -76,6 +77,67 @@ TEST(Memory, ReallocKeepsContentsOrderAndCountsTheDifference) {
   cv_xfree(first);
   cv_xfree(second);
   cv_xfree(third);
+  EXPECT_EQ(cv_xstats().bytes, before.bytes);
+  EXPECT_EQ(cv_xstats().blocks, before.blocks);
+}
+
+// Growing and shrinking through every storage size: in place while it fits, moved to
+// a bigger or a heap block otherwise. The contents, the place in the list, the counts
+// and the trailer guard (checked again by the next resize and the free) come through.
+TEST(Memory, ResizeThroughEverySizeKeepsContentsPlaceAndCounts) {
+  const CvMemoryStats before = cv_xstats();
+  char* first = static_cast<char*>(cv_xgrab(3));
+  char* block = static_cast<char*>(cv_xgrab(1));
+  char* last = static_cast<char*>(cv_xgrab(5));
+  block[0] = 'a';
+  size_t size = 1;
+  const size_t sizes[] = {2, 11, 12, 13, 27, 28, 29, 500, 923, 924, 925, 3000, 20, 1, 0, 924, 925, 40};
+  for (size_t next : sizes) {
+    block = static_cast<char*>(cv_xrealloc(block, next));
+    for (size_t i = size; i < next; ++i) block[i] = static_cast<char>('a' + i % 26);
+    size = next;
+    for (size_t i = 0; i < size; ++i) ASSERT_EQ(block[i], static_cast<char>('a' + i % 26)) << "size " << size << " at " << i;
+    EXPECT_EQ(cv_xsize(block), size);
+    EXPECT_EQ(cv_xstats().bytes, before.bytes + 3 + static_cast<long>(size) + 5);
+    EXPECT_EQ(cv_xstats().blocks, before.blocks + 3);
+    std::vector<Listed> blocks = listBlocks();
+    ASSERT_GE(blocks.size(), 3u);
+    EXPECT_EQ(blocks[blocks.size() - 3].size, 3u);
+    EXPECT_EQ(blocks[blocks.size() - 2].size, size);
+    EXPECT_EQ(blocks[blocks.size() - 1].size, 5u);
+  }
+  cv_xfree(first);
+  cv_xfree(block);
+  cv_xfree(last);
+  EXPECT_EQ(cv_xstats().bytes, before.bytes);
+  EXPECT_EQ(cv_xstats().blocks, before.blocks);
+}
+
+// Freed storage serves later blocks: many rounds of blocks of mixed sizes, freed in
+// another order than allocated, never overlap and keep their own bytes.
+TEST(Memory, ReusedStorageNeverOverlaps) {
+  const CvMemoryStats before = cv_xstats();
+  std::vector<std::pair<unsigned char*, size_t>> live;
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 2000; ++round) {
+    const size_t size = next() % 1200;
+    auto* block = static_cast<unsigned char*>(cv_xgrab(size));
+    std::memset(block, round & 0xFF, size);
+    live.emplace_back(block, size);
+    if (live.size() > 50) {
+      const size_t victim = next() % live.size();
+      auto [p, n] = live[victim];
+      const unsigned char mark = n ? p[0] : 0;
+      for (size_t i = 0; i < n; ++i) ASSERT_EQ(p[i], mark);
+      cv_xfree(p);
+      live.erase(live.begin() + static_cast<long>(victim));
+    }
+  }
+  for (auto [p, n] : live) {
+    for (size_t i = 1; i < n; ++i) ASSERT_EQ(p[i], p[0]);
+    cv_xfree(p);
+  }
   EXPECT_EQ(cv_xstats().bytes, before.bytes);
   EXPECT_EQ(cv_xstats().blocks, before.blocks);
 }
