@@ -75,6 +75,10 @@ struct CachedName {
 CachedName s_names[2] = {};
 int s_nameNext = 0;  // the entry the next new name replaces
 
+// Whether blocks record the trace position instead of the procedure: the trace level is
+// read once per process, so it is asked once (-1: not yet).
+int s_recordTrace = -1;
+
 // ---- storage: pool slots and the C heap ----
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -160,10 +164,8 @@ inline bool frameAboveBottom() {
   return base > slots && base < slots + cv_stack.allocated * sizeof(CvItem*);
 }
 
-// The cut copy of a procedure name, from the cache or made now.
-inline const char* cutName(const char* name) {
-  if (s_names[0].source == name) return s_names[0].name;
-  if (s_names[1].source == name) return s_names[1].name;
+// Fills an entry with a new name (the cache's slow path).
+__attribute__((noinline)) const char* cacheName(const char* name) {
   CachedName& entry = s_names[s_nameNext];
   s_nameNext ^= 1;
   if (!::memccpy(entry.name, name, '\0', kNameField - 1)) entry.name[kNameField - 1] = '\0';
@@ -171,12 +173,20 @@ inline const char* cutName(const char* name) {
   return entry.name;
 }
 
+// The cut copy of a procedure name, from the cache or made now.
+inline const char* cutName(const char* name) {
+  if (s_names[0].source == name) return s_names[0].name;
+  if (s_names[1].source == name) return s_names[1].name;
+  return cacheName(name);
+}
+
 // Records who asked for the block: the trace position while tracing at debug level,
 // otherwise the running procedure once more than the bottom frame is open.
 inline void recordCaller(BlockHeader* header) {
   const char* name = nullptr;
   int line = 0;
-  if (cv_traceLevel() >= CV_TR_DEBUG) {
+  if (__builtin_expect(s_recordTrace < 0, 0)) s_recordTrace = cv_traceLevel() >= CV_TR_DEBUG;
+  if (s_recordTrace) {
     name = cv_traceFile();
     line = cv_traceLine();
   } else if (frameAboveBottom()) {
