@@ -10,6 +10,9 @@
 // Method function of (receiver, message) for a send, or none. A super-cast receiver is
 // looked up in its cast class, with the real object's slots.
 CvFunc cv_clsFindMethod(const CvItem* receiver, CvSymbol* message, bool allowErrorHandler);
+// cv_hooks.sendInPlace: answers a data member read or write prepared on top of the
+// stack without a frame, or gives the method of the send (see vm/hooks.h).
+bool cv_clsSendInPlace(uint16_t argCount, CvFunc* method);
 // Whether the receiver's class has an entry for the name (built-ins and the class
 // error handler do not count).
 bool cv_objHasMessage(const CvItem* receiver, const char* name);

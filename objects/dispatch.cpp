@@ -201,6 +201,130 @@ const char* cv_objDefiningClassName(const CvItem* object, const char* message) {
 
 // ---------------------------------------------------------------- method functions
 
+namespace {
+
+// Stores a copy of the value into an element as cv_arraySet does: the new value is in
+// place before the old one is released, for the value may lie inside what the old value
+// holds.
+inline void storeElement(CvItem* element, const CvItem* value) {
+  if (!CV_IS_COMPLEX(element) && !CV_IS_COMPLEX(value)) {
+    cv_itemCopySimple(element, value);
+    return;
+  }
+  CvItem copy{};
+  cv_itemCopy(&copy, value);
+  CvItem old = *element;
+  *element = copy;
+  cv_itemClear(&old);
+}
+
+// Releases what a dropped slot holds, from the slot's place on top of the stack.
+[[gnu::noinline]] void dropComplex(CvItem** slot) {
+  CvItem* item = *slot;
+  CvArrayBody* body = item->item.asArray.value;
+  if (item->type == ITEM_ARRAY && body && body->holders > 1) {
+    --body->holders;  // another holder keeps the body
+  } else {
+    cv_stack.top = slot;  // a release may run code that pushes: keep the top exact
+    cv_itemClearSlow(item);
+  }
+}
+
+// Drops the slots of a send answered in place, from the top down to the symbol slot
+// `call`, as closing its frame would. The receiver is an object item.
+inline void dropCall(CvItem** call) {
+  CvItem** top = cv_stack.top;
+  while (--top > call + 1) {
+    if (CV_IS_COMPLEX(*top)) dropComplex(top);
+    (*top)->type = ITEM_NIL;
+  }
+  CvItem* self = call[1];
+  CvArrayBody* body = self->item.asArray.value;
+  if (__builtin_expect(body->holders > 1, 1)) {
+    --body->holders;
+  } else {
+    dropComplex(call + 1);
+  }
+  self->type = ITEM_NIL;
+  call[0]->type = ITEM_NIL;  // a symbol item owns nothing
+  cv_stack.top = call;
+}
+
+[[gnu::noinline]] void returnCopy(const CvItem* value) { cv_itemCopy(&cv_stack.returnItem, value); }
+
+// The answers of cv_clsSendInPlace, out of line so that its checks and lookup save no
+// registers: slot n (within the body) read into the return item, or written from the
+// first argument; then the call's slots are dropped.
+[[gnu::noinline]] bool answerGet(CvItem** call, const CvArrayBody* body, uint16_t n) {
+  const CvItem* element = &body->items[n - 1];
+  CvItem* result = &cv_stack.returnItem;
+  if (__builtin_expect(!CV_IS_COMPLEX(element) && !CV_IS_COMPLEX(result), 1)) {
+    cv_itemCopySimple(result, element);
+  } else {
+    returnCopy(element);
+  }
+  dropCall(call);
+  return true;
+}
+
+[[gnu::noinline]] bool answerSet(CvItem** call, CvArrayBody* body, uint16_t n) {
+  CvItem* value = call[2];
+  if (CV_IS_BYREF(value)) value = cv_itemUnRef(value);
+  CvItem* element = &body->items[n - 1];
+  CvItem* result = &cv_stack.returnItem;
+  if (__builtin_expect(!CV_IS_COMPLEX(element) && !CV_IS_COMPLEX(value) && !CV_IS_COMPLEX(result), 1)) {
+    cv_itemCopySimple(element, value);
+    cv_itemCopySimple(result, value);
+  } else {
+    storeElement(element, value);
+    returnCopy(value);
+  }
+  dropCall(call);
+  return true;
+}
+
+// The send's answer once its entry is known.
+inline bool answerEntry(CvItem** call, CvArrayBody* body, CvMethod* entry, uint16_t argCount, CvFunc* method) {
+  cv_clsCurrent = entry;
+  const CvFunc function = entry->function;
+  const uint16_t n = entry->data;
+  if (n != 0 && n <= body->length) {
+    if (function == cv_mthGetData) return answerGet(call, body, n);
+    if (function == cv_mthSetData && argCount >= 1) return answerSet(call, body, n);
+  }
+  *method = function;
+  return false;
+}
+
+// The send's entry when the cache does not hold it: the table walk, which fills it.
+[[gnu::noinline]] bool answerUncached(CvItem** call, CvArrayBody* body, const CvDynSymbol* message,
+                                      uint16_t argCount, CvFunc* method) {
+  CvMethod* entry = cv_clsFindEntry(cv_clsRecord(body->classHandle), message);
+  if (!entry) return false;  // built-in messages and the error handler: the full road
+  return answerEntry(call, body, entry, argCount, method);
+}
+
+}  // namespace
+
+// A send whose receiver is an object item itself (no reference, no super cast), with no
+// profiler or call trace to serve. Instance data reads, and writes given a value, of a
+// slot the object already has are answered here; they run no code, so no frame is
+// needed for them. Anything else is left to the frame and the full road, with the
+// method when the class has one.
+bool cv_clsSendInPlace(uint16_t argCount, CvFunc* method) {
+  CvItem** const call = cv_stack.top - (static_cast<int>(argCount) + 2);
+  const CvItem* self = call[1];
+  const CvItem* symbolItem = call[0];
+  *method = nullptr;
+  if (self->type != ITEM_ARRAY || !CV_IS_SYMBOL(symbolItem) || cv_vm.callWatch) return false;
+  CvArrayBody* body = self->item.asArray.value;
+  const CvSymbol* message = symbolItem->item.asSymbol.value;
+  if (!body || body->castFrom || !message || !message->dynsym) return false;
+  CvMethod* entry = cv_clsCachedEntry(body->classHandle, message->dynsym);
+  if (__builtin_expect(!entry, 0)) return answerUncached(call, body, message->dynsym, argCount, method);
+  return answerEntry(call, body, entry, argCount, method);
+}
+
 // Instance data: slot n of self, the object first grown to n slots when shorter.
 void cv_mthGetData() {
   const CvMethod* entry = cv_clsCurrent;
@@ -234,18 +358,7 @@ void cv_mthSetData() {
     if (body && n != 0 && n <= body->length) {
       CvItem* value = base[2];
       if (CV_IS_BYREF(value)) value = cv_itemUnRef(value);
-      CvItem* element = &body->items[n - 1];
-      if (!CV_IS_COMPLEX(element) && !CV_IS_COMPLEX(value)) {
-        cv_itemCopySimple(element, value);
-      } else {
-        // The new value is in place before the old one is released: the value may lie
-        // inside what the old value holds.
-        CvItem copy{};
-        cv_itemCopy(&copy, value);
-        CvItem old = *element;
-        *element = copy;
-        cv_itemClear(&old);
-      }
+      storeElement(&body->items[n - 1], value);
       cv_itemCopy(&cv_stack.returnItem, value);
       return;
     }

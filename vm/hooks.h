@@ -30,6 +30,17 @@ struct CvHooks {
   // ---- class layer (objects/) ----
   // Method of the object's class for the message, or none. Empty: none.
   CvFunc (*findMethod)(const CvItem* object, CvSymbol* message, bool allowErrorHandler);
+  // A send prepared on top of the stack (symbol, receiver, argCount arguments; a pending
+  // macro argument adjustment already made), looked at before a frame is opened. True:
+  // the send has been answered in place, as a plain data member read or write that runs
+  // no code and needs no frame; the result is in the return item and the call's slots
+  // are dropped from the stack as closing its frame would. False: nothing changed on the
+  // stack; *method is the method of an object receiver's class for the message, exactly
+  // what findMethod (allowing the error handler) would give and with the current entry
+  // set for it, to be called in the frame as usual, or none, when the send must take
+  // the full road (no object, super cast, profiler or call trace on, message not found).
+  // Empty: take the full road.
+  bool (*sendInPlace)(uint16_t argCount, CvFunc* method);
   // Whether the object's class answers the message (mixed-case name asked).
   bool (*hasMessage)(const CvItem* object, const char* name);
   const char* (*className)(const CvItem* object);

@@ -13,6 +13,7 @@
 #include "tests/support/machine.h"
 #include "vm/array.h"
 #include "vm/hooks.h"
+#include "vm/stack.h"
 #include "vm/symbol.h"
 #include "vm/vm.h"
 
@@ -301,6 +302,99 @@ TEST_F(ClassTable, ProfilerCountsMethodLookups) {
   cv_vmSetProfiling(false);
   EXPECT_EQ(entry(h, "VALUE")->calls, 2u);
   cv_itemClear(&object);
+}
+
+}  // namespace
+
+namespace {
+
+bool sameValue(const CvItem* a, const CvItem* b) {
+  if (a->type != b->type) return false;
+  if (CV_IS_STRING(a)) return std::string(a->item.asString.value) == b->item.asString.value;
+  return cv_itemGetNL(a) == cv_itemGetNL(b);
+}
+
+// cv_hooks.sendInPlace on a send prepared on the stack: data reads and writes of slots
+// the object has are answered without a frame (result in the return item, the call's
+// slots dropped, the object's holders as before); every other send is left on the stack
+// with the method the frame must call, or none for the full road.
+TEST_F(ClassTable, SendsAnsweredInPlaceOrHandedBack) {
+  const uint16_t h = cv_clsNew("TINPLACE", 2, nullptr, 0);
+  ASSERT_TRUE(addData(h, "VALUE", 1));
+  ASSERT_TRUE(addData(h, "_VALUE", 1));
+  ASSERT_TRUE(addData(h, "LATER", 3));
+  CvItem method = number(cv_funcHandle(cv_mthVirtual));
+  CvItem nil{};
+  ASSERT_TRUE(cv_clsAddMsg(h, "RUN", CvMsgKind::Method, &method, &nil, 1, false));
+  CvItem object{};
+  cv_clsNewObject(&object, h);
+  CvItem text{};
+  cv_itemPutC(&text, "a longer text value");
+  CvItem seven = number(7);
+  CvItem plain{};
+  cv_arrayNew(&plain, 2);
+  CvItem cast{};
+  cv_arrayNew(&cast, 1);
+  cv_arraySet(&cast, 1, &object);
+  cast.item.asArray.value->classHandle = h;
+  cast.item.asArray.value->castFrom = h;
+
+  struct Case {
+    const char* label;
+    const char* message;
+    CvItem* receiver;
+    CvItem* argument;  // none: no argument
+    bool profiling;
+    bool answered;
+    CvFunc method;     // handed back when not answered
+  };
+  const Case cases[] = {
+      {"write a number", "_VALUE", &object, &seven, false, true, nullptr},
+      {"read it back", "VALUE", &object, nullptr, false, true, nullptr},
+      {"write a text", "_VALUE", &object, &text, false, true, nullptr},
+      {"read the text", "VALUE", &object, nullptr, false, true, nullptr},
+      {"a method", "RUN", &object, &seven, false, false, cv_mthVirtual},
+      {"a slot the object lacks", "LATER", &object, nullptr, false, false, cv_mthGetData},
+      {"a write without a value", "_VALUE", &object, nullptr, false, false, cv_mthSetData},
+      {"a built-in message", "CLASSNAME", &object, nullptr, false, false, nullptr},
+      {"an unknown message", "NOSUCH", &object, nullptr, false, false, nullptr},
+      {"a super cast", "VALUE", &cast, nullptr, false, false, nullptr},
+      {"a plain array", "VALUE", &plain, nullptr, false, false, nullptr},
+      {"the profiler on", "VALUE", &object, nullptr, true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const uint32_t holders = object.item.asArray.value->holders;
+    const int32_t before = cv_stackTopIndex();
+    cv_itemClear(&cv_stack.returnItem);
+    cv_stackPushSymbol(cv_dynsymGet(c.message)->symbol);
+    cv_stackPushItem(c.receiver);
+    const uint16_t argCount = c.argument ? 1 : 0;
+    if (c.argument) cv_stackPushItem(c.argument);
+    cv_vmSetProfiling(c.profiling);
+    CvFunc found = cv_mthClassSel;  // overwritten in every case
+    const bool answered = cv_clsSendInPlace(argCount, &found);
+    cv_vmSetProfiling(false);
+    EXPECT_EQ(answered, c.answered);
+    if (answered) {
+      EXPECT_EQ(found, nullptr);
+      EXPECT_EQ(cv_stackTopIndex(), before);
+      // A write answers its value, a read the slot: slot 1 holds what was written last.
+      const CvItem* want = c.argument ? c.argument : cv_arrayGetItemPtr(&object, 1);
+      EXPECT_TRUE(sameValue(&cv_stack.returnItem, want));
+      EXPECT_TRUE(sameValue(cv_arrayGetItemPtr(&object, 1), want));
+    } else {
+      EXPECT_EQ(found, c.method);
+      EXPECT_EQ(cv_stackTopIndex(), before + argCount + 2) << "nothing dropped";
+      for (int i = 0; i < argCount + 2; ++i) cv_stackPop();
+    }
+    EXPECT_EQ(object.item.asArray.value->holders, holders);
+  }
+  EXPECT_TRUE(sameValue(cv_arrayGetItemPtr(&object, 1), &text));
+  EXPECT_NE(cv_arrayGetItemPtr(&object, 1)->item.asString.value, text.item.asString.value) << "a copy of its own";
+  EXPECT_EQ(cv_arrayLen(&object), 2u) << "the missing slot is left to the getter in its frame";
+  cv_itemClear(&cv_stack.returnItem);
+  for (CvItem* item : {&object, &text, &plain, &cast}) cv_itemClear(item);
 }
 
 }  // namespace
