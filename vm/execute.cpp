@@ -526,6 +526,7 @@ void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
   const int32_t entrySequenceBase = cv_vm.sequenceBase;
   bool canRecover = false;
   const uint8_t* pc = pcode;
+  CvXScratch xs;  // the fused instructions' values in flight
 
 #ifdef CV_COMPUTED_GOTO
 #define B1 &&op_bad

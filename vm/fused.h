@@ -22,7 +22,13 @@
 #include "vm/stack.h"
 #include "vm/xlat.h"
 
-#if defined(__GNUC__) || defined(__clang__)
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every in-lined copy keeps its own guarded stack slots,
+// which would make the interpreter's frame so large that deep recursion (nested macro
+// evaluation) runs out of stack long before its own limit: calls instead.
+#define CV_XHOT inline __attribute__((noinline))
+#define CV_XLIKELY(x) __builtin_expect(!!(x), 1)
+#elif defined(__GNUC__) || defined(__clang__)
 #define CV_XHOT inline __attribute__((always_inline))
 #define CV_XLIKELY(x) __builtin_expect(!!(x), 1)
 #else
@@ -237,9 +243,15 @@ CV_XHOT bool cv_xBinary(CvXOp op, const CvXNum& a, const CvXNum& b, CvXNum& out)
   }
 }
 
-// The value of a group's expression of two or three leaves.
-CV_XHOT bool cv_xEval(const CvXRec& r, CvXNum& out) {
-  CvXNum a, b, c, t;
+// The values in flight of one fused instruction. The interpreter keeps one set for all
+// its fused instructions, so its frame (one per pcode call: deep recursion) stays small.
+struct CvXScratch {
+  CvXNum a, b, c, t, v;
+};
+
+// The value of a group's expression of two or three leaves, computed in x.
+CV_XHOT bool cv_xEval(const CvXRec& r, CvXNum& out, CvXScratch& x) {
+  CvXNum &a = x.a, &b = x.b, &c = x.c, &t = x.t;
   if (!cv_xLeaf(r.leaf[0], a) || !cv_xLeaf(r.leaf[1], b)) return false;
   switch (r.shape) {
     case CvXShape::Two:
@@ -251,6 +263,13 @@ CV_XHOT bool cv_xEval(const CvXRec& r, CvXNum& out) {
     default:
       return false;
   }
+}
+
+// The same with the values in the caller's frame (registers), for the hottest
+// instructions only: every in-lined copy of this takes stack slots of its own.
+CV_XHOT bool cv_xEvalLocal(const CvXRec& r, CvXNum& out) {
+  CvXScratch x;
+  return cv_xEval(r, out, x);
 }
 
 // Writes a value into an item that owns nothing (a number's or a logical's slot).

@@ -87,6 +87,19 @@ unsigned long availableVirtualKB() {
   return sizeof(void*) == 8 ? 134217728UL : 2097152UL;
 }
 
+// Every nested call of program code takes some hundreds of bytes of the C stack (the
+// interpreter's frame and the call's). The main thread's stack grows on demand up to the
+// soft limit, usually 8 MB, which deep recursion in a program used up in a few tens of
+// thousands of levels and ended in a crash: the soft limit is raised to 120 MB (below
+// the 128 MB the kernel keeps free under the stack), as far as the hard limit allows.
+void raiseStackLimit() {
+  constexpr rlim_t kWanted = 120UL * 1024 * 1024;
+  struct rlimit limit{};
+  if (::getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kWanted) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= kWanted ? kWanted : limit.rlim_max;
+  ::setrlimit(RLIMIT_STACK, &limit);
+}
+
 }  // namespace
 
 uint8_t cv_vmExitCode() { return s_exitCode; }
@@ -149,6 +162,7 @@ void cv_vmBuildReport() {
 }
 
 void cv_vmInit(bool startMain) {
+  raiseStackLimit();
   // 1. Reset.
   cv_vmResetState();
   s_exitCode = 0;
