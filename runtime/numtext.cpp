@@ -30,16 +30,50 @@ char* filled(char c, int64_t count, uint32_t* length) {
   return text;
 }
 
-// The digits of a whole value written with integer code, which costs a fraction of the
+// Digits of a magnitude written backwards so that they end just before end; returns
+// where they start.
+inline char* digitsBefore(uint64_t magnitude, char* end) {
+  do {
+    *--end = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  return end;
+}
+
+// The text of a whole value written with integer code, which costs a fraction of the
 // C library's floating-point printf. A double whose magnitude is below 2^63 converts
-// to int64 exactly, so the text is the same as "%.0f" of it. Returns the length written
-// into out (at least 21 bytes), or -1 when the value is not whole or too large, where
-// printf must do it.
-int wholeDigits(double value, char* out) {
-  if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0) || value != std::trunc(value)) return -1;
-  auto whole = static_cast<int64_t>(value);
-  auto result = std::to_chars(out, out + 21, whole);
-  return static_cast<int>(result.ptr - out);
+// to int64 exactly, so the text is the same as "%.0f" of it. The text ends just before
+// end (at least 21 bytes are available in front of it); returns where it starts, or
+// none when the value is not whole or too large, where printf must do it.
+char* wholeDigits(double value, char* end) {
+  if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0) || value != std::trunc(value)) return nullptr;
+  const auto whole = static_cast<int64_t>(value);
+  char* start = digitsBefore(whole < 0 ? 0 - static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole), end);
+  if (whole < 0) *--start = '-';
+  return start;
+}
+
+// The text of "%.*f" with 1 to 9 decimals for a value that is a whole number of those
+// decimal units, written with integer code as above; none for any other value. When
+// value * 10^dec computes to a whole number N below 2^50, the product's rounding error
+// is at most 1/16, so the exact decimal expansion of value rounds to N units at that
+// many decimals, which is what printf writes. The text ends just before end (at least
+// 22 bytes are available in front of it).
+char* unitDigits(double value, int dec, char* end) {
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const double units = value * kScale[dec];
+  if (!(units > -1125899906842624.0 && units < 1125899906842624.0) || units != std::trunc(units)) return nullptr;
+  const auto whole = static_cast<int64_t>(units);
+  uint64_t magnitude = whole < 0 ? 0 - static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole);
+  char* start = end;
+  for (int i = 0; i < dec; ++i) {  // the decimals, zeros included
+    *--start = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
+  *--start = '.';
+  start = digitsBefore(magnitude, start);  // "0" when there is no integer part
+  if (value < 0) *--start = '-';
+  return start;
 }
 
 }  // namespace
@@ -82,23 +116,32 @@ char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals
   if (overflow || !std::isfinite(value)) return filled('*', field, length);
 
   // Step 6. The digit text is measured first, then written into the result.
-  int needed;
   char small[64];
-  char* digits = small;
+  char* const smallEnd = small + sizeof small;
+  const char* digits = nullptr;  // the text, needed bytes long
+  char* printed = nullptr;       // a text too long for small, freed at the end
+  int needed = 0;
   if (isInteger && dec == 0) {
-    needed = wholeDigits(value, small);
-    if (needed < 0) needed = std::snprintf(small, sizeof small, "%.0f", value);
+    digits = wholeDigits(value, smallEnd);
   } else {
     if (forceRound || (!isInteger && ownDecimals > dec)) value = cv_numRound(value, static_cast<int>(dec));
     if (value == 0.0) value = 0.0;  // no "-0"
-    // With no decimals a whole value is only its digits; anything else (a fraction,
-    // which printf rounds to even, or a magnitude beyond 64 bits) goes to printf.
-    needed = dec == 0 ? wholeDigits(value, small) : -1;
-    if (needed < 0) needed = std::snprintf(small, sizeof small, "%.*f", static_cast<int>(dec), value);
+    // A whole number of units of the last decimal is written with integer code; anything
+    // else (a finer fraction, which printf rounds to even, or a magnitude beyond the
+    // integer code's range) goes to printf.
+    if (dec == 0) digits = wholeDigits(value, smallEnd);
+    else if (dec <= 9) digits = unitDigits(value, static_cast<int>(dec), smallEnd);
+  }
+  if (digits) {
+    needed = static_cast<int>(smallEnd - digits);
+  } else {
+    needed = std::snprintf(small, sizeof small, "%.*f", static_cast<int>(dec), value);
+    digits = small;
     if (needed >= static_cast<int>(sizeof small)) {
       if (needed > field) return filled('*', field, length);  // step 7 without printing
-      digits = static_cast<char*>(cv_xgrab(static_cast<size_t>(needed) + 1));
-      std::snprintf(digits, static_cast<size_t>(needed) + 1, "%.*f", static_cast<int>(dec), value);
+      printed = static_cast<char*>(cv_xgrab(static_cast<size_t>(needed) + 1));
+      std::snprintf(printed, static_cast<size_t>(needed) + 1, "%.*f", static_cast<int>(dec), value);
+      digits = printed;
     }
   }
   if (needed < 0) needed = 0;
@@ -109,7 +152,7 @@ char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals
     text = filled(' ', field, length);
     std::memcpy(text + (field - needed), digits, static_cast<size_t>(needed));
   }
-  if (digits != small) cv_xfree(digits);
+  if (printed) cv_xfree(printed);
   return text;
 }
 
@@ -162,6 +205,7 @@ bool optionalNumber(int n, bool* given, int64_t* value) {
 
 bool strArgs(CvStrArgs* args) {
   if (!cv_param(1, ITEM_NUMERIC)) return false;
+  if (cv_pcount() < 2) return true;  // the commonest call: no length, no decimals
   return optionalNumber(2, &args->hasLength, &args->length) &&
          optionalNumber(3, &args->hasDecimals, &args->decimals);
 }
