@@ -18,6 +18,10 @@ enum : uint16_t {
   CV_SCOPE_INHERITED = 128,
 };
 
+// The class layer's own state, reached only from inside the process image: position
+// relative addressing instead of a load of its address on every send.
+#define CV_CLS_LOCAL __attribute__((visibility("hidden")))
+
 // Kinds of __CLSADDMSG.
 enum class CvMsgKind : int {
   Method = 0,
@@ -78,7 +82,7 @@ uint16_t cv_clsCount();
 
 // The entry found by the last lookup (none after a failed one). Method functions read
 // it before they do anything that could send a message.
-extern CvMethod* cv_clsCurrent;
+extern CV_CLS_LOCAL CvMethod* cv_clsCurrent;
 
 // Message hash of Part: h = h * 2 + signed byte over the name, unsigned 32-bit.
 uint32_t cv_clsHash(const char* name);
@@ -91,7 +95,7 @@ CvMethod* cv_clsFindEntry(const CvClass* cls, const CvDynSymbol* message);
 // grown, a message added, deleted or modified, the table released), which drops every
 // answer of the lookup cache at once: a cached entry pointer is only used under the
 // generation it was found in.
-extern uint32_t cv_clsGeneration;
+extern CV_CLS_LOCAL uint32_t cv_clsGeneration;
 
 // The lookup cache: direct-mapped on (class handle, message). A slot answers only under
 // the generation it was filled in; generation 0 is never current, so the zero-filled
@@ -104,13 +108,13 @@ struct CvLookupSlot {
   uint16_t handle;
 };
 constexpr uint32_t kLookupSlots = 1024;  // power of two
-extern CvLookupSlot cv_clsLookup[kLookupSlots];
+extern CV_CLS_LOCAL CvLookupSlot cv_clsLookup[kLookupSlots];
 
 inline CvLookupSlot* cv_clsLookupSlot(uint16_t handle, const CvDynSymbol* message) {
   // Dynamic symbols are separate allocations of at least 16 bytes: the low four bits of
   // their addresses carry nothing.
   const uintptr_t at = reinterpret_cast<uintptr_t>(message);
-  const uintptr_t key = (at >> 4) ^ (at >> 14) ^ (uintptr_t{handle} * 0x9E5u);
+  const uintptr_t key = (at >> 4) ^ (uintptr_t{handle} * 0x9E5u);
   return &cv_clsLookup[key & (kLookupSlots - 1)];
 }
 
