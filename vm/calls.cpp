@@ -373,8 +373,17 @@ void doBlock(uint16_t argCount) {
     return;
   }
   CvFrameSave save;
-  cv_frameEnter(&save, argCount);
-  cv_vmDoBlock();
+  CvItem* frame = cv_frameEnter(&save, argCount);
+  // cv_vmDoBlock's steps for a self known to be a block, in a frame just opened (its
+  // line is 0).
+  const CvItem* self = cv_stackSelf();
+  for (uint32_t passed = argCount; passed < self->item.asBlock.paramcnt; ++passed) cv_stackPushNil();
+  frame->item.asSymbol.lineno = self->item.asBlock.lineno;
+  const CvBlockBody* body = self->item.asBlock.value;
+  cv_stack.statics = self->item.asBlock.statics;
+  cv_vmExecute(body->code, body->symbols);
+  cv_stack.statics = save.statics;
+  frame->item.asSymbol.lineno = 0;
   cv_frameLeave(&save);
   leaveUndebugged();
 }

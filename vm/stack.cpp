@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vm/array.h"
+#include "vm/block.h"
 #include "vm/date.h"
 #include "vm/fatal.h"
 #include "vm/hooks.h"
@@ -65,6 +66,36 @@ void cv_stackTrimTo(int32_t index) {
 void cv_stackPushNil() {
   (*cv_stack.top)->type = ITEM_NIL;
   cv_stackPush();
+}
+
+// The rest of cv_frameLeave from the slot at top, which owns something, down to the
+// frame base.
+void cv_frameLeaveFrom(const CvFrameSave* save, CvItem** top) {
+  CvItem** const base = cv_stack.base;
+  ++top;
+  while (top > base) {
+    --top;
+    CvItem* item = *top;
+    if (CV_IS_COMPLEX(item)) {
+      // A body that another holder keeps only loses a count (cv_itemClear's outcome
+      // too); anything else is released by cv_itemClearSlow.
+      const uint16_t type = item->type;
+      CvArrayBody* array;
+      CvBlockBody* block;
+      if (type == ITEM_ARRAY && (array = item->item.asArray.value) != nullptr && array->holders > 1) {
+        --array->holders;
+      } else if (type == ITEM_BLOCK && (block = item->item.asBlock.value) != nullptr && block->references > 1) {
+        --block->references;
+      } else {
+        cv_stack.top = top;  // a release may run code that pushes: keep the top exact
+        cv_itemClearSlow(item);
+      }
+    }
+    item->type = ITEM_NIL;
+  }
+  cv_stack.top = top;
+  cv_stack.base = cv_stack.items + save->base;
+  cv_stack.statics = save->statics;
 }
 
 void cv_frameNoSymbol() {

@@ -109,15 +109,19 @@ inline CvItem* cv_frameEnter(CvFrameSave* save, uint16_t argCount) {
   return symbol;
 }
 // Clears the frame's slots, the symbol's included, and returns to the caller's frame.
+// The slots are cleared from the top down. In line: slots that own nothing and bodies
+// that keep other holders; from the first slot whose clearing releases something,
+// cv_frameLeaveFrom finishes the job out of line, so the loop here calls nothing and
+// needs no saved registers.
+void cv_frameLeaveFrom(const CvFrameSave* save, CvItem** top);
 inline void cv_frameLeave(const CvFrameSave* save) {
   CvItem** top = cv_stack.top;
   CvItem** const base = cv_stack.base;
   while (top > base) {
-    --top;
-    CvItem* item = *top;
-    if (CV_IS_COMPLEX(item)) {
+    CvItem* item = *--top;
+    if (__builtin_expect(CV_IS_COMPLEX(item), 0)) {
       // A body that another holder keeps only loses a count (cv_itemClear's outcome
-      // too); anything else is released out of line.
+      // too); a release is left to cv_frameLeaveFrom.
       const uint16_t type = item->type;
       CvArrayBody* array;
       CvBlockBody* block;
@@ -126,8 +130,8 @@ inline void cv_frameLeave(const CvFrameSave* save) {
       } else if (type == ITEM_BLOCK && (block = item->item.asBlock.value) != nullptr && block->references > 1) {
         --block->references;
       } else {
-        cv_stack.top = top;  // a release may run code that pushes: keep the top exact
-        cv_itemClearSlow(item);
+        cv_frameLeaveFrom(save, top);
+        return;
       }
     }
     item->type = ITEM_NIL;
