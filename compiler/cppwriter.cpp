@@ -99,8 +99,16 @@ std::string cv_writeCpp(const CompiledModule& mod, const std::string& sourceName
          "__attribute__((constructor)) void cv_libraryStartup() { cv_module_" + id + "(); }\n";
   }
   o += "\n}  // namespace\n\n";
-  o += "void cv_module_" + id + "() {\n  " + (library ? "cv_forwardProcessSymbols" : "cv_vmProcessSymbols") +
-       "(s_symbols, " + std::to_string(mod.symbols.size()) + ");\n}\n";
+  o += "void cv_module_" + id + "() {\n";
+  if (!library) {
+    for (size_t i = 0; i < mod.functions.size(); ++i) {
+      const std::string n = std::to_string(i);
+      o += "  cv_vmRegisterPcode(cv_entry" + n + ", s_pcode" + n + ", sizeof s_pcode" + n + ", s_symbols, &s_run" + n +
+           ");\n";
+    }
+  }
+  o += "  " + std::string(library ? "cv_forwardProcessSymbols" : "cv_vmProcessSymbols") + "(s_symbols, " +
+       std::to_string(mod.symbols.size()) + ");\n}\n";
   return o;
 }
 

@@ -77,6 +77,8 @@ bool cv_loadModule(const CompiledModule& mod) {
     const std::vector<uint8_t>& code = l.pcode[static_cast<size_t>(s.function)];
     s_slots[slot] = {code.data(), static_cast<uint32_t>(code.size()), l.symbols.data(), nullptr};
     l.symbols[i].value.function = kThunks[slot];
+    cv_vmRegisterPcode(kThunks[slot], s_slots[slot].pcode, s_slots[slot].length, s_slots[slot].symbols,
+                       &s_slots[slot].translation);
   }
   cv_vmProcessSymbols(l.symbols.data(), static_cast<uint16_t>(l.symbols.size()));
   return true;

@@ -24,6 +24,7 @@
 // where base is the sequence base (cv_vm.sequenceBase) while the sequence is active.
 
 #include <cstring>
+#include <vector>
 
 #include "vm/block.h"
 #include "vm/fatal.h"
@@ -37,6 +38,7 @@
 #include "vm/vmstate.h"
 #include "vm/array.h"
 #include "vm/fused.h"
+#include "vm/hooks.h"
 #include "vm/lang.h"
 #include "vm/xlat.h"
 
@@ -106,6 +108,9 @@ CV_HOT void pushCopyOf(CvItem* source) {
     if (source->type == ITEM_ARRAY && source->item.asArray.value) {
       *top = *source;  // objects and arrays: one more holder of the shared body
       ++source->item.asArray.value->holders;
+    } else if (source->type == ITEM_BLOCK) {
+      *top = *source;  // a block: one more reference to its body
+      ++source->item.asBlock.value->references;
     } else {
       cv_itemCopy(top, source);
     }
@@ -471,6 +476,51 @@ void seqClose(bool* canRecover) {
 
 [[noreturn]] void badOpcode() { cv_errorFatal(CV_FATAL_OPCODE, nullptr, nullptr, nullptr); }
 
+// ---------------------------------------------------------------- calls in line
+// A fused call of a compiled function runs the callee's pcode in the caller's loop (no
+// C recursion): the caller's state waits here until the callee leaves. Each run of
+// cv_vmExecute owns the entries above the depth it started at.
+struct InlineFrame {
+  const uint8_t* pcode;
+  const uint8_t* pc;  // the caller's fused call
+  CvSymbol* symbols;
+  uint32_t privatesBase;
+  int32_t entrySequenceBase;
+  bool canRecover;
+  CvFrameSave save;
+};
+std::vector<InlineFrame> s_inlineStore;  // owns the frames; s_inline is its data
+InlineFrame* s_inline = nullptr;
+uint32_t s_inlineDepth = 0;
+uint32_t s_inlineRoom = 0;
+
+[[gnu::noinline]] void growInline() {
+  s_inlineStore.resize(s_inlineStore.size() * 2 + 64);
+  s_inline = s_inlineStore.data();
+  s_inlineRoom = static_cast<uint32_t>(s_inlineStore.size());
+}
+
+CV_HOT InlineFrame& pushInline() {
+  if (CV_UNLIKELY(s_inlineDepth == s_inlineRoom)) growInline();
+  return s_inline[s_inlineDepth++];
+}
+
+// What cv_vmDo does around a plain call is needed in full: a macro argument expansion
+// pending, the keyboard hook, the profiler or call trace, a debugged caller.
+CV_HOT bool callNeedsDo() {
+  return (cv_vm.argLevel != 0) | (cv_vm.callWatch != 0) | cv_vm.debugging | (cv_hooks.pollKeyboard != nullptr);
+}
+
+// The pcode of the function a fused call reaches through its record, or none.
+CV_HOT const CvXFunction* pcodeCallee(const CvXRec& r, CvSymbol* symbol) {
+  CvFunc function = symbol->value.function;
+  if (!function) return nullptr;
+  if (CV_LIKELY(function == r.calledFunction)) return r.calledPcode;
+  r.calledFunction = function;
+  r.calledPcode = cv_xlatFunctionOf(function);
+  return r.calledPcode;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- statics and state
@@ -478,6 +528,7 @@ void seqClose(bool* canRecover) {
 CvItem* cv_vmStatics() { return &s_statics; }
 
 void cv_vmResetState() {
+  s_inlineDepth = 0;
   cv_itemClear(&s_statics);
   cv_vm = CvVmState{};
 }
@@ -520,10 +571,11 @@ void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbo
 }
 
 void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
-  const uint32_t privatesBase = symbols ? cv_memvarPrivatesBase() : 0;
+  uint32_t privatesBase = symbols ? cv_memvarPrivatesBase() : 0;
   // Sequences opened by this call end with it, also when it leaves through a RETURN
   // inside BEGIN SEQUENCE: the base is put back as it was on entry.
-  const int32_t entrySequenceBase = cv_vm.sequenceBase;
+  int32_t entrySequenceBase = cv_vm.sequenceBase;
+  const uint32_t inlineBase = s_inlineDepth;  // callees run in this loop sit above it
   bool canRecover = false;
   const uint8_t* pc = pcode;
   CvXScratch xs;  // the fused instructions' values in flight
@@ -1052,6 +1104,23 @@ request:
 leave:
   if (symbols) cv_memvarSetPrivatesBase(privatesBase);
   cv_vm.sequenceBase = entrySequenceBase;
+  if (s_inlineDepth > inlineBase) {
+    // A callee run in line ends: cv_vmDo's epilogue, then the caller goes on after its
+    // call (the frame is copied first: clearing the callee's slots may run code).
+    const InlineFrame caller = s_inline[--s_inlineDepth];
+    cv_frameLeave(&caller.save);  // may run code that calls in line: caller is a copy
+    if (CV_UNLIKELY(cv_vm.debugging)) {
+      cv_vmDebugEndHook();
+      cv_vm.debugging = false;
+    }
+    pcode = caller.pcode;
+    pc = caller.pc;
+    symbols = caller.symbols;
+    privatesBase = caller.privatesBase;
+    entrySequenceBase = caller.entrySequenceBase;
+    canRecover = caller.canRecover;
+    goto xcall_return;
+  }
 
 #undef OPCODE
 #undef DISPATCH

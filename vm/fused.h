@@ -17,6 +17,7 @@
 
 #include "vm/block.h"
 #include "vm/item.h"
+#include "vm/memvar.h"
 #include "vm/operators.h"
 #include "vm/set.h"
 #include "vm/stack.h"
@@ -62,8 +63,25 @@ struct CvXNum {
 
 // The item a local's push reads: frame local n, or detached local -n of the running
 // block; a reference is followed to what it designates.
+// Detached local n of the running block: its value cell read in line in the common case
+// (a cell holding no reference), else cv_blockLocal.
+CV_XHOT CvItem* cv_xBlockLocal(int n) {
+  const CvItem* self = cv_stackSelf();
+  if (CV_IS_BLOCK(self)) {
+    const CvBlockBody* body = self->item.asBlock.value;
+    if (body && body->locals && n >= 1 && n <= body->count) {
+      const CvItem* ref = &body->locals[n];
+      if (CV_IS_MEMVAR(ref)) {
+        CvItem* value = &cv_memvarCell(static_cast<uint32_t>(ref->item.asRefer.index))->item;
+        if (!CV_IS_BYREF(value)) return value;
+      }
+    }
+  }
+  return cv_blockLocal(self, n);
+}
+
 CV_XHOT CvItem* cv_xLocal(int16_t n) {
-  CvItem* item = n > 0 ? cv_stack.base[n + 1] : cv_blockLocal(cv_stackSelf(), -n);
+  CvItem* item = n > 0 ? cv_stack.base[n + 1] : cv_xBlockLocal(-n);
   if (CV_IS_BYREF(item)) item = cv_itemUnRef(item);
   return item;
 }

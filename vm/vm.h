@@ -20,6 +20,11 @@ void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols);
 // process) through its translation with fused instructions (vm/xlat.h), made on the
 // first call and kept in *translation, the caller's slot, null until then.
 void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, const uint8_t** translation);
+// Tells the machine that entry is the native entry of that compiled function (it calls
+// cv_vmExecuteFunction with these arguments and nothing else), so a call of it from
+// pcode may run the function's pcode in the caller's interpreter loop instead.
+void cv_vmRegisterPcode(CvFunc entry, const uint8_t* pcode, uint32_t length, CvSymbol* symbols,
+                        const uint8_t** translation);
 void cv_vmDo(uint16_t argCount);
 void cv_vmSend(uint16_t argCount);
 void cv_vmFunction(uint16_t argCount);

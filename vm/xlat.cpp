@@ -498,7 +498,23 @@ class Translator {
   }
 };
 
+std::unordered_map<CvFunc, CvXFunction>& functions() {
+  static std::unordered_map<CvFunc, CvXFunction> map;
+  return map;
+}
+
 }  // namespace
+
+void cv_vmRegisterPcode(CvFunc entry, const uint8_t* pcode, uint32_t length, CvSymbol* symbols,
+                        const uint8_t** translation) {
+  functions()[entry] = CvXFunction{pcode, length, symbols, translation};
+}
+
+const CvXFunction* cv_xlatFunctionOf(CvFunc entry) {
+  auto& map = functions();
+  auto found = map.find(entry);
+  return found == map.end() ? nullptr : &found->second;
+}
 
 bool cv_xlatEnabled() {
   static const bool enabled = std::getenv("CORVINA_NOFUSE") == nullptr;

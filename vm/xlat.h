@@ -22,6 +22,8 @@
 
 #include <cstdint>
 
+#include "vm/symbol.h"
+
 // The fused opcodes, numbered on from the last real opcode.
 enum CvFusedOpcode : uint8_t {
   OP_XFOR = 125,     // [LINE] counter end step FORTEST JUMPFALSE: test and branch
@@ -106,7 +108,21 @@ struct CvXRec {
   CvXAfter after;
   int32_t rest;         // offset of the instruction after the call (FUNCTION/DO/SEND)
   CvXArg args[CV_XARGS_MAX];
+  // XCALL: the last function called and its pcode, when it has any (a cache that a
+  // changed function record only misses)
+  mutable CvFunc calledFunction;
+  mutable const struct CvXFunction* calledPcode;
 };
+
+// A compiled function's pcode, as its native entry runs it (cv_vmRegisterPcode).
+struct CvXFunction {
+  const uint8_t* pcode;
+  uint32_t length;
+  CvSymbol* symbols;
+  const uint8_t** translation;
+};
+// The pcode that the native entry runs, or none.
+const CvXFunction* cv_xlatFunctionOf(CvFunc entry);
 
 // The records, in one array that only grows (a grown array leaves the old one in place,
 // so a record read through an old pointer stays valid).

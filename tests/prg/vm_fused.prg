@@ -104,8 +104,11 @@ FUNCTION Main()
    x := o:Inc( 10 )
    ? "sends", o:n, x:n
 
-   // A break out of a called function in a loop of fused statements
+   // A break out of a called function in a loop of fused statements; an error two
+   // calls down, recovered by the caller; the calls stack seen from inside
    ? "break", Breaker()
+   ? "error", Try( {|| Outer( 5 ) } ), Try( {|| Outer( "x" ) } )
+   ? "names", Names( 3 )
 RETURN NIL
 
 STATIC FUNCTION Show( cWhat, x )
@@ -229,8 +232,24 @@ STATIC FUNCTION Breaker()
    END SEQUENCE
 RETURN n
 
+STATIC FUNCTION Outer( x )
+   LOCAL y
+   y := Inner( x, 1 )
+RETURN y
+
+STATIC FUNCTION Inner( x, k )
+RETURN x * 2 + k
+
+STATIC FUNCTION Names( n )
+   LOCAL c
+   IF n == 0
+      RETURN ProcName( 1 ) + "/" + ProcName( 2 ) + "/" + LTrim( Str( ProcLine( 3 ) ) )
+   ENDIF
+   c := Names( n - 1 )
+RETURN c
+
 STATIC FUNCTION Stop( n )
-   IF n == 3
+   IF n > 30
       Break( NIL )
    ENDIF
 RETURN NIL
