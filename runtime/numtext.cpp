@@ -30,14 +30,33 @@ char* filled(char c, int64_t count, uint32_t* length) {
   return text;
 }
 
-// Digits of a magnitude written backwards so that they end just before end; returns
-// where they start.
+// Digits of a magnitude written backwards, two at a time, so that they end just before
+// end; returns where they start.
 inline char* digitsBefore(uint64_t magnitude, char* end) {
-  do {
-    *--end = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (magnitude >= 100) {
+    const uint64_t pair = magnitude % 100;
+    magnitude /= 100;
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * pair, 2);
+  }
+  if (magnitude >= 10) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * magnitude, 2);
+  } else {
+    *--end = static_cast<char>('0' + magnitude);
+  }
   return end;
+}
+
+// The text of a whole value of at most 64 bits, ending just before end.
+inline char* signedDigitsBefore(int64_t whole, char* end) {
+  char* start = digitsBefore(whole < 0 ? 0 - static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole), end);
+  if (whole < 0) *--start = '-';
+  return start;
 }
 
 // The text of a whole value written with integer code, which costs a fraction of the
@@ -47,10 +66,7 @@ inline char* digitsBefore(uint64_t magnitude, char* end) {
 // none when the value is not whole or too large, where printf must do it.
 char* wholeDigits(double value, char* end) {
   if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0) || value != std::trunc(value)) return nullptr;
-  const auto whole = static_cast<int64_t>(value);
-  char* start = digitsBefore(whole < 0 ? 0 - static_cast<uint64_t>(whole) : static_cast<uint64_t>(whole), end);
-  if (whole < 0) *--start = '-';
-  return start;
+  return signedDigitsBefore(static_cast<int64_t>(value), end);
 }
 
 // The text of "%.*f" with 1 to 9 decimals for a value that is a whole number of those
@@ -116,7 +132,10 @@ char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals
   if (overflow || !std::isfinite(value)) return filled('*', field, length);
 
   // Step 6. The digit text is measured first, then written into the result.
+  // Blanks first: a text made by the integer code ends at smallEnd, so the field it is
+  // right-aligned in can be copied from there as it is.
   char small[64];
+  std::memset(small, ' ', sizeof small);
   char* const smallEnd = small + sizeof small;
   const char* digits = nullptr;  // the text, needed bytes long
   char* printed = nullptr;       // a text too long for small, freed at the end
@@ -134,6 +153,13 @@ char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals
   }
   if (digits) {
     needed = static_cast<int>(smallEnd - digits);
+    if (needed <= field && field <= static_cast<int64_t>(sizeof small)) {
+      char* text = static_cast<char*>(cv_xgrab(static_cast<size_t>(field) + 1));
+      std::memcpy(text, smallEnd - field, static_cast<size_t>(field));
+      text[field] = '\0';
+      *length = static_cast<uint32_t>(field);
+      return text;
+    }
   } else {
     needed = std::snprintf(small, sizeof small, "%.*f", static_cast<int>(dec), value);
     digits = small;
@@ -157,7 +183,7 @@ char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals
 }
 
 char* cv_numStr(const CvItem* number, const CvStrArgs& args, uint32_t* length) {
-  number = cv_itemUnRef(const_cast<CvItem*>(number));
+  if (CV_IS_BYREF(number)) number = cv_itemUnRef(const_cast<CvItem*>(number));
   switch (number->type & ITEM_MASK_KIND) {
     case ITEM_INTEGER:
       return cv_numStrValue(number->item.asInteger.value, true, number->item.asInteger.length, 0, args, length);
@@ -203,23 +229,26 @@ bool optionalNumber(int n, bool* given, int64_t* value) {
   return true;
 }
 
-bool strArgs(CvStrArgs* args) {
-  if (!cv_param(1, ITEM_NUMERIC)) return false;
+// The length and decimals arguments of STR/STRZERO; false when one is not a number.
+bool lengthAndDecimals(CvStrArgs* args) {
   if (cv_pcount() < 2) return true;  // the commonest call: no length, no decimals
   return optionalNumber(2, &args->hasLength, &args->length) &&
          optionalNumber(3, &args->hasDecimals, &args->decimals);
 }
 
+bool strArgs(CvStrArgs* args) { return cv_param(1, ITEM_NUMERIC) && lengthAndDecimals(args); }
+
 }  // namespace
 
 CV_FUNC(STR) {
   CvStrArgs args;
-  if (!strArgs(&args)) {
+  const CvItem* number = cv_param(1, ITEM_NUMERIC);
+  if (!number || !lengthAndDecimals(&args)) {
     cv_rtArgError(CV_EG_ARG, 1099, "STR", 3);
     return;
   }
   uint32_t length;
-  char* text = cv_numStr(cv_param(1, ITEM_NUMERIC), args, &length);
+  char* text = cv_numStr(number, args, &length);
   cv_retcAdopt(text, length);
 }
 
