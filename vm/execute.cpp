@@ -511,9 +511,11 @@ CV_HOT bool callNeedsDo() {
   return (cv_vm.argLevel != 0) | (cv_vm.callWatch != 0) | cv_vm.debugging | (cv_hooks.pollKeyboard != nullptr);
 }
 
-// The pcode of the function a fused call reaches through its record, or none.
-CV_HOT const CvXFunction* pcodeCallee(const CvXRec& r, CvSymbol* symbol) {
-  CvFunc function = symbol->value.function;
+// What cv_vmSend does around a method call is needed in full (it polls no keyboard).
+CV_HOT bool sendNeedsSend() { return (cv_vm.argLevel != 0) | (cv_vm.callWatch != 0) | cv_vm.debugging; }
+
+// The pcode of the function a fused call reaches, or none; the record keeps the last.
+CV_HOT const CvXFunction* pcodeCallee(const CvXRec& r, CvFunc function) {
   if (!function) return nullptr;
   if (CV_LIKELY(function == r.calledFunction)) return r.calledPcode;
   r.calledFunction = function;

@@ -379,6 +379,14 @@ class Translator {
             rec->leaf[1].k = rec->op1 == CvXOp::Plus ? step : -step;
             rec->target = static_cast<int32_t>(t - ins_[k].off);
             rec->lineReplaced = test.hasLine;
+            const int32_t toTest = rec->target;
+            rec->leaf[2] = test.leaf[1];
+            rec->stepUp = test.stepUp;
+            rec->forHasLine = test.hasLine;
+            rec->forLineDead = test.lineDead;
+            rec->forLine = test.line;
+            rec->forBody = toTest + test.next;
+            rec->forExit = toTest + test.target;
             *fused = OP_XNEXT;
             *after = j + 5;
             return true;

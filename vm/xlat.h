@@ -96,6 +96,11 @@ struct CvXRec {
   bool stepUp;          // XFOR: the step is not negative
   bool lineReplaced;    // XNEXT: its FOR test starts with a LINE
   bool lineDead;        // XFOR: both ways on start with a LINE, which replaces this one
+  // XNEXT: its FOR test, copied (leaf[2] is the end, stepUp the step's sign); offsets
+  // from the NEXT group's start
+  bool forHasLine, forLineDead;
+  uint16_t forLine;
+  int32_t forBody, forExit;
   int16_t dest;         // XSTORE/XSTOREPUSH/XNEXT: the local; XASTORE: the array local
   int32_t symbol;       // XPUSH: the symbol index pushed with a NIL first, -1 none
   CvXLeaf leaf[3];      // XFOR: counter, end; XNEXT: counter, increment
