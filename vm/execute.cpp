@@ -514,6 +514,25 @@ CV_HOT bool callNeedsDo() {
 // What cv_vmSend does around a method call is needed in full (it polls no keyboard).
 CV_HOT bool sendNeedsSend() { return (cv_vm.argLevel != 0) | (cv_vm.callWatch != 0) | cv_vm.debugging; }
 
+// cv_vmSend's common case: the class layer answers a data member in place, or names the
+// method, which is called in a frame as cv_vmSend would call it. False when the send
+// needs cv_vmSend itself (nothing has been done then).
+inline bool sendDirect(uint16_t argCount) {
+  if (sendNeedsSend() || !cv_hooks.sendInPlace) return false;
+  CvFunc method = nullptr;
+  if (cv_hooks.sendInPlace(argCount, &method)) return true;
+  if (!method) return false;
+  CvFrameSave save;
+  cv_frameEnter(&save, argCount);
+  method();
+  cv_frameLeave(&save);
+  if (CV_UNLIKELY(cv_vm.debugging)) {
+    cv_vmDebugEndHook();
+    cv_vm.debugging = false;
+  }
+  return true;
+}
+
 // The pcode of the function a fused call reaches, or none; the record keeps the last.
 CV_HOT const CvXFunction* pcodeCallee(const CvXRec& r, CvFunc function) {
   if (!function) return nullptr;
@@ -947,12 +966,12 @@ dispatch:
       NEXT(2);
     OPCODE(SEND)
       cv_itemClear(&cv_stack.returnItem);
-      cv_vmSend(cv_pcU16(pc + 1));
+      if (!sendDirect(cv_pcU16(pc + 1))) cv_vmSend(cv_pcU16(pc + 1));
       cv_stackPushItem(&cv_stack.returnItem);
       NEXT(3);
     OPCODE(SENDSHORT)
       cv_itemClear(&cv_stack.returnItem);
-      cv_vmSend(pc[1]);
+      if (!sendDirect(pc[1])) cv_vmSend(pc[1]);
       cv_stackPushItem(&cv_stack.returnItem);
       NEXT(2);
     OPCODE(FUNCPTR) funcPtr(); NEXT(1);
