@@ -367,7 +367,7 @@ namespace {
 // Calls __EVAL for the block that lies below argCount arguments, with the __EVAL symbol
 // below it: cv_vmDo's road for a block (self a block, the symbol __EVAL), without the
 // dispatch tests the caller has already answered.
-void doBlock(uint16_t argCount) {
+[[gnu::always_inline]] inline void doBlockInline(uint16_t argCount) {
   if (CV_UNLIKELY(rareDo())) {
     doFull(argCount);
     return;
@@ -388,8 +388,11 @@ void doBlock(uint16_t argCount) {
   leaveUndebugged();
 }
 
+// EVAL's copy is in line; the evaluations from native code share this one.
+void doBlock(uint16_t argCount) { doBlockInline(argCount); }
+
 // Pushes the __EVAL symbol and a copy of a block item.
-inline void pushEvalCall(const CvItem* block) {
+[[gnu::always_inline]] inline void pushEvalCall(const CvItem* block) {
   cv_stackPushSymbol(&s_evalSymbol);
   CvItem* top = *cv_stack.top;
   if (CV_LIKELY(block->type == ITEM_BLOCK && top != block)) {
@@ -398,6 +401,17 @@ inline void pushEvalCall(const CvItem* block) {
     cv_stackPush();
   } else {
     cv_stackPushItem(block);
+  }
+}
+
+// cv_vmDo for a call pushed by this file (its symbol through cv_stackPushSymbol, then
+// self, then argCount arguments): __EVAL with a block as self takes doBlock's road; the
+// other calls pushed here have NIL as self.
+void evalCall(uint16_t argCount) {
+  if (CV_IS_BLOCK(cv_stack.top[-(static_cast<int>(argCount) + 1)])) {
+    doBlock(argCount);
+  } else {
+    cv_vmDo(argCount);
   }
 }
 
@@ -410,10 +424,9 @@ void cv_vmFunction(uint16_t argCount) {
 }
 
 CvItem* cv_vmEvalBlock(const CvItem* block) {
-  cv_stackPushSymbol(&s_evalSymbol);
-  cv_stackPushItem(block);
+  pushEvalCall(block);
   cv_itemClear(&cv_stack.returnItem);
-  cv_vmDo(0);
+  evalCall(0);
   return &cv_stack.returnItem;
 }
 
@@ -430,14 +443,13 @@ static void pushArguments(uint16_t argCount, va_list args) {
 }
 
 CvItem* cv_vmEvalBlockV(const CvItem* block, uint16_t argCount, ...) {
-  cv_stackPushSymbol(&s_evalSymbol);
-  cv_stackPushItem(block);
+  pushEvalCall(block);
   va_list args;
   va_start(args, argCount);
   pushArguments(argCount, args);
   va_end(args);
   cv_itemClear(&cv_stack.returnItem);
-  cv_vmDo(argCount);
+  evalCall(argCount);
   return &cv_stack.returnItem;
 }
 
@@ -450,8 +462,7 @@ CvItem* cv_itemDo(const CvItem* callee, uint16_t argCount, ...) {
     cv_stackPushSymbol(dynsym->symbol);
     cv_stackPushNil();
   } else if (CV_IS_BLOCK(target)) {
-    cv_stackPushSymbol(&s_evalSymbol);
-    cv_stackPushItem(target);
+    pushEvalCall(target);
   } else if (CV_IS_SYMBOL(target)) {
     cv_stackPushSymbol(target->item.asSymbol.value);
     cv_stackPushNil();
@@ -463,7 +474,7 @@ CvItem* cv_itemDo(const CvItem* callee, uint16_t argCount, ...) {
   pushArguments(argCount, args);
   va_end(args);
   cv_itemClear(&cv_stack.returnItem);
-  cv_vmDo(argCount);
+  evalCall(argCount);
   return cv_itemNew(&cv_stack.returnItem);
 }
 
@@ -481,7 +492,7 @@ CV_FUNC(EVAL) {
     for (int i = 2; i <= count; ++i) cv_stackPushItem(cv_stack.base[i + 1]);
     const uint16_t argCount = static_cast<uint16_t>(count - 1);
     if (plainBlock) {
-      doBlock(argCount);
+      doBlockInline(argCount);
     } else {
       cv_vmDo(argCount);
     }
