@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 
 #include "vm/extend.h"
@@ -66,14 +67,16 @@ long s_peakBlocks = 0;
 long s_bytes = 0;
 long s_peakBytes = 0;
 
-// The names last recorded, as found (source) and as stored (cut to 65 characters). Two
-// entries: a procedure and the function it calls take turns asking for blocks.
-struct CachedName {
-  const char* source;
-  char name[kNameField];
-};
-CachedName s_names[2] = {};
-int s_nameNext = 0;  // the entry the next new name replaces
+// The names last recorded, as found (source) and as stored (cut to 65 characters): a
+// procedure and the functions it calls take turns asking for blocks. An entry whose
+// source lies in a pool slab may be in a block: freeing or moving a slot must forget it
+// then. Entries in none of them need that only for a block from the C heap.
+constexpr int kCachedNames = 4;
+const char* s_nameSources[kCachedNames] = {};  // together, for the lookup's comparisons
+bool s_nameInSlab[kCachedNames] = {};
+char s_names[kCachedNames][kNameField] = {};
+int s_nameNext = 0;      // the entry the next new name replaces
+int s_namesInSlabs = 0;  // entries with s_nameInSlab set
 
 // Whether blocks record the trace position instead of the procedure: the trace level is
 // read once per process, so it is asked once (-1: not yet).
@@ -95,6 +98,41 @@ BlockHeader* s_freeSlots[kPoolLimit / kSlotStep + 1] = {};
 char* s_slabNext = nullptr;
 char* s_slabEnd = nullptr;
 
+// The slabs' start addresses in ascending order (plain C heap: the registry is the
+// memory manager's own bookkeeping, not a block).
+char** s_slabs = nullptr;
+size_t s_slabCount = 0;
+size_t s_slabCapacity = 0;
+
+bool registerSlab(char* slab) {
+  if (s_slabCount == s_slabCapacity) {
+    const size_t capacity = s_slabCapacity ? 2 * s_slabCapacity : 64;
+    auto* grown = static_cast<char**>(std::realloc(s_slabs, capacity * sizeof(char*)));
+    if (!grown) return false;
+    s_slabs = grown;
+    s_slabCapacity = capacity;
+  }
+  size_t at = s_slabCount;
+  while (at > 0 && std::less<char*>()(slab, s_slabs[at - 1])) {
+    s_slabs[at] = s_slabs[at - 1];
+    --at;
+  }
+  s_slabs[at] = slab;
+  ++s_slabCount;
+  return true;
+}
+
+// Whether an address lies in a slab.
+bool inSlab(const char* address) {
+  const auto a = reinterpret_cast<uintptr_t>(address);
+  size_t low = 0, high = s_slabCount;  // the first slab above the address is at high
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    if (reinterpret_cast<uintptr_t>(s_slabs[middle]) <= a) low = middle + 1; else high = middle;
+  }
+  return low > 0 && a - reinterpret_cast<uintptr_t>(s_slabs[low - 1]) < kSlabSize;
+}
+
 // A new slot of the class, cut from the current slab or from a new one; none when the
 // C heap is exhausted. The rest of a slab too short for the slot is left unused.
 __attribute__((noinline)) BlockHeader* cutSlot(size_t slotClass) {
@@ -102,6 +140,10 @@ __attribute__((noinline)) BlockHeader* cutSlot(size_t slotClass) {
   if (static_cast<size_t>(s_slabEnd - s_slabNext) < bytes) {
     auto* slab = static_cast<char*>(std::malloc(kSlabSize));
     if (!slab) return nullptr;
+    if (!registerSlab(slab)) {
+      std::free(slab);
+      return nullptr;
+    }
     s_slabNext = slab;
     s_slabEnd = slab + kSlabSize;
   }
@@ -166,17 +208,23 @@ inline bool frameAboveBottom() {
 
 // Fills an entry with a new name (the cache's slow path).
 __attribute__((noinline)) const char* cacheName(const char* name) {
-  CachedName& entry = s_names[s_nameNext];
-  s_nameNext ^= 1;
-  if (!::memccpy(entry.name, name, '\0', kNameField - 1)) entry.name[kNameField - 1] = '\0';
-  entry.source = name;
-  return entry.name;
+  const int i = s_nameNext;
+  s_nameNext = (i + 1) % kCachedNames;
+  if (s_nameSources[i] && s_nameInSlab[i]) --s_namesInSlabs;
+  if (!::memccpy(s_names[i], name, '\0', kNameField - 1)) s_names[i][kNameField - 1] = '\0';
+  s_nameSources[i] = name;
+  s_nameInSlab[i] = inSlab(name);
+  if (s_nameInSlab[i]) ++s_namesInSlabs;
+  return s_names[i];
 }
 
 // The cut copy of a procedure name, from the cache or made now.
 inline const char* cutName(const char* name) {
-  if (s_names[0].source == name) return s_names[0].name;
-  if (s_names[1].source == name) return s_names[1].name;
+  static_assert(kCachedNames == 4, "the comparisons below");
+  if (s_nameSources[0] == name) return s_names[0];
+  if (s_nameSources[1] == name) return s_names[1];
+  if (s_nameSources[2] == name) return s_names[2];
+  if (s_nameSources[3] == name) return s_names[3];
   return cacheName(name);
 }
 
@@ -208,11 +256,17 @@ inline void recordCaller(BlockHeader* header) {
 
 // A name that lived in a block being freed or moved may be replaced by another at the
 // same address: the cache must not outlive it.
-inline void forgetCachedName(const BlockHeader* header) {
+__attribute__((noinline)) void forgetNamesIn(const BlockHeader* header) {
   const auto body = reinterpret_cast<uintptr_t>(bodyOf(const_cast<BlockHeader*>(header)));
-  for (CachedName& entry : s_names) {
-    if (reinterpret_cast<uintptr_t>(entry.source) - body < header->size) entry.source = nullptr;
+  for (int i = 0; i < kCachedNames; ++i) {
+    if (s_nameSources[i] && reinterpret_cast<uintptr_t>(s_nameSources[i]) - body < header->size) {
+      if (s_nameInSlab[i]) --s_namesInSlabs;
+      s_nameSources[i] = nullptr;
+    }
   }
+}
+inline void forgetCachedName(const BlockHeader* header) {
+  if (header->slotClass == 0 || __builtin_expect(s_namesInSlabs != 0, 0)) forgetNamesIn(header);
 }
 
 inline void linkLast(BlockHeader* header) {

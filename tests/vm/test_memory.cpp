@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -211,6 +212,63 @@ TEST_F(MemoryLeakData, LongProcedureNamesAreCutTo65Characters) {
   std::vector<Listed> blocks = listBlocks();
   EXPECT_EQ(blocks.back().procedure, std::string(65, 'N'));
   cv_xfree(block);
+}
+
+// A procedure name may itself live in a block. Once that block is freed, another name
+// written at the same address (the freed storage serves the next block of its size) is
+// recorded as it is, not as the name the address held before; likewise after a resize
+// moves or keeps the block. Small and large name blocks, one procedure or several.
+TEST_F(MemoryLeakData, NameInAFreedBlockIsNotRecordedForItsSuccessor) {
+  CvSymbol bottom{"BOTTOM", CV_FS_PUBLIC, {nullptr}, nullptr};
+  openFrame(&bottom, 0);
+  for (size_t size : {size_t{8}, size_t{40}, size_t{2000}}) {
+    for (int others = 0; others <= 5; ++others) {
+      char* name = static_cast<char*>(cv_xgrab(size));
+      std::memset(name, 'A', size - 1);
+      name[size - 1] = '\0';
+      CvSymbol first{name, CV_FS_PUBLIC, {nullptr}, nullptr};
+      openFrame(&first, 1);
+      void* a = cv_xgrab(1);
+      // Other procedures between: the name must be forgotten whichever entry holds it.
+      std::vector<std::string> names;
+      std::vector<CvSymbol> symbols;
+      names.reserve(static_cast<size_t>(others));
+      symbols.reserve(static_cast<size_t>(others));
+      std::vector<void*> between;
+      for (int i = 0; i < others; ++i) {
+        names.push_back("OTHER" + std::to_string(i));
+        symbols.push_back(CvSymbol{names.back().c_str(), CV_FS_PUBLIC, {nullptr}, nullptr});
+        openFrame(&symbols.back(), 2);
+        between.push_back(cv_xgrab(1));
+      }
+      EXPECT_EQ(listBlocks()[listBlocks().size() - 1 - static_cast<size_t>(others)].procedure,
+                std::string(std::min<size_t>(size - 1, 65), 'A'));
+      first.name = "PLAIN";  // the open frame must not name freed memory
+      cv_xfree(name);
+      char* successor = static_cast<char*>(cv_xgrab(size));
+      std::memset(successor, 'B', size - 1);
+      successor[size - 1] = '\0';
+      CvSymbol second{successor, CV_FS_PUBLIC, {nullptr}, nullptr};
+      openFrame(&second, 3);
+      void* b = cv_xgrab(1);
+      EXPECT_EQ(listBlocks().back().procedure, std::string(std::min<size_t>(size - 1, 65), 'B'))
+          << "name block of " << size << " bytes, " << others << " other procedures";
+      // Rewritten in place after a resize: recorded as it reads now.
+      successor = static_cast<char*>(cv_xrealloc(successor, size + 1));
+      successor[0] = 'C';
+      second.name = successor;
+      void* c = cv_xgrab(1);
+      EXPECT_EQ(listBlocks().back().procedure.substr(0, 2), "CB");
+      cv_xfree(c);
+      cv_xfree(b);
+      cv_xfree(successor);
+      for (void* p : between) cv_xfree(p);
+      cv_xfree(a);
+      cv_stackTrimTo(0);  // back to the bottom frame alone
+      cv_stack.base = cv_stack.items;
+      openFrame(&bottom, 0);
+    }
+  }
 }
 
 TEST_F(MemoryLeakData, SlotsAllocatedWhileTheStackGrowsAreRecordedSafely) {
