@@ -155,7 +155,7 @@ char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals
     needed = static_cast<int>(smallEnd - digits);
     if (needed <= field && field <= static_cast<int64_t>(sizeof small)) {
       char* text = static_cast<char*>(cv_xgrab(static_cast<size_t>(field) + 1));
-      std::memcpy(text, smallEnd - field, static_cast<size_t>(field));
+      cv_xcopy(text, smallEnd - field, static_cast<size_t>(field));
       text[field] = '\0';
       *length = static_cast<uint32_t>(field);
       return text;

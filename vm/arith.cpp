@@ -51,7 +51,7 @@ void concatenate(CvItem* left, const CvItem* right) {
   const uint32_t rl = right->item.asString.length;
   if (rl) {
     char* text = static_cast<char*>(cv_xrealloc(left->item.asString.value, static_cast<size_t>(ll) + rl + 1));
-    std::memcpy(text + ll, right->item.asString.value, rl);
+    cv_xcopy(text + ll, right->item.asString.value, rl);
     text[ll + rl] = '\0';
     left->item.asString.value = text;
     left->item.asString.length = ll + rl;

@@ -67,7 +67,7 @@ void cv_itemCopySlow(CvItem* dest, const CvItem* source) {
   } else if (type & ITEM_STRING) {
     uint32_t len = source->item.asString.length;
     char* text = static_cast<char*>(cv_xgrab(static_cast<size_t>(len) + 1));
-    if (len) std::memcpy(text, source->item.asString.value, len);
+    cv_xcopy(text, source->item.asString.value, len);
     text[len] = '\0';
     dest->item.asString.value = text;
   } else if (type & ITEM_ARRAY) {
@@ -143,7 +143,7 @@ CvItem* cv_itemPutC(CvItem* item, const char* text) {
 CvItem* cv_itemPutCL(CvItem* item, const char* text, uint32_t length) {
   if (!text) length = 0;
   char* buffer = static_cast<char*>(cv_xgrab(static_cast<size_t>(length) + 1));
-  if (length) std::memcpy(buffer, text, length);
+  if (length) cv_xcopy(buffer, text, length);
   buffer[length] = '\0';
   item = target(item);
   item->type = ITEM_STRING;

@@ -363,7 +363,7 @@ size_t cv_xsize(const void* block) { return block ? headerOf(block)->size : 0; }
 
 char* cv_xstrdup(const char* text, size_t length) {
   auto* copy = static_cast<char*>(cv_xgrab(length + 1));
-  if (length) std::memcpy(copy, text, length);
+  if (length) cv_xcopy(copy, text, length);
   copy[length] = '\0';
   return copy;
 }

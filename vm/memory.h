@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 void* cv_xgrab(size_t size);     // fatal 9006 on exhaustion
 void* cv_xalloc(size_t size);    // none on exhaustion
@@ -18,6 +19,33 @@ struct CvMemoryStats {
 CvMemoryStats cv_xstats();
 // Calls fn(number, size, procedure, line) for every live block in allocation order.
 void cv_xeachBlock(void (*fn)(long number, size_t size, const char* procedure, int line, void* cargo), void* cargo);
+
+// Copies count bytes between storage that does not overlap. Up to 16 bytes (most texts
+// of items) are moved in line with two overlapping loads and stores of one width,
+// instead of through a library call.
+inline void cv_xcopy(void* dest, const void* source, size_t count) {
+  auto* d = static_cast<char*>(dest);
+  const auto* s = static_cast<const char*>(source);
+  if (count > 16) {
+    std::memcpy(d, s, count);
+  } else if (count >= 8) {
+    uint64_t head, tail;
+    std::memcpy(&head, s, 8);
+    std::memcpy(&tail, s + count - 8, 8);
+    std::memcpy(d, &head, 8);
+    std::memcpy(d + count - 8, &tail, 8);
+  } else if (count >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, s, 4);
+    std::memcpy(&tail, s + count - 4, 4);
+    std::memcpy(d, &head, 4);
+    std::memcpy(d + count - 4, &tail, 4);
+  } else if (count) {
+    d[0] = s[0];
+    d[count / 2] = s[count / 2];
+    d[count - 1] = s[count - 1];
+  }
+}
 
 // Duplicates a counted text into a new block (NUL added).
 char* cv_xstrdup(const char* text, size_t length);

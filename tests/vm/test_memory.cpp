@@ -143,6 +143,23 @@ TEST(Memory, ReusedStorageNeverOverlaps) {
   EXPECT_EQ(cv_xstats().blocks, before.blocks);
 }
 
+// Copies of every length up to past the in-line widths move exactly those bytes, from
+// any alignment, and touch nothing beyond them.
+TEST(Memory, CopyMovesExactlyTheCountedBytes) {
+  char source[64], dest[64];
+  for (int i = 0; i < 64; ++i) source[i] = static_cast<char>('A' + i);
+  for (size_t offset = 0; offset < 3; ++offset) {
+    for (size_t count = 0; count <= 40; ++count) {
+      std::memset(dest, '#', sizeof dest);
+      cv_xcopy(dest + offset, source + 2 * offset + 1, count);
+      for (size_t i = 0; i < sizeof dest; ++i) {
+        const char want = (i >= offset && i < offset + count) ? source[2 * offset + 1 + (i - offset)] : '#';
+        ASSERT_EQ(dest[i], want) << "count " << count << " offset " << offset << " byte " << i;
+      }
+    }
+  }
+}
+
 TEST(Memory, StrdupAddsTheTerminatorAndKeepsEmbeddedNul) {
   char* copy = cv_xstrdup("a\0b", 3);
   EXPECT_EQ(cv_xsize(copy), 4u);
