@@ -246,7 +246,7 @@ void frame(uint8_t locals, uint8_t params) {
 
 // OP_MESSAGE: the object on top moves up one slot and the message symbol takes its
 // place below it (slots are pointers, so the two are swapped without copying).
-void message(CvSymbol* symbol) {
+CV_HOT void message(CvSymbol* symbol) {
   CvItem** top = cv_stack.top;
   if (top == cv_stack.items) cv_stackUnderflow();
   CvItem* object = top[-1];
