@@ -457,8 +457,8 @@ class Translator {
       *after = x + 2;
       return true;
     }
-    if ((isJumpFalse(op(x)) || isJumpTrue(op(x))) && !one && isComparison(rec->op1) &&
-        rec->shape == CvXShape::Two) {
+    const bool logical = rec->shape == CvXShape::LeftNest ? isComparison(rec->op2) : !one && isComparison(rec->op1);
+    if ((isJumpFalse(op(x)) || isJumpTrue(op(x))) && logical) {
       int64_t t;
       jumpTarget(pcode_, ins_[x], &t);
       rec->target = static_cast<int32_t>(t - ins_[k].off);

@@ -52,7 +52,13 @@ def statement(rng, depth=0):
         return [f"x[ {rng.choice(['1', '2', '3', 'i'])} ] := {rng.choice([expression(rng), rng.choice(LOCALS)])}"]
     if kind == 5 and depth == 0:
         body = statement(rng, 1)
-        return [f"IF {leaf(rng)} {rng.choice(CMPS)} {leaf(rng)}"] + ["   " + s for s in body] + ["ENDIF"]
+        condition = rng.choice([f"{leaf(rng)} {rng.choice(CMPS)} {leaf(rng)}",
+                                f"{leaf(rng)} {rng.choice(OPS)} {leaf(rng)} {rng.choice(CMPS)} {leaf(rng)}",
+                                f"{leaf(rng)} {rng.choice(CMPS)} {leaf(rng)} {rng.choice(OPS)} {leaf(rng)}"])
+        negate = rng.choice(["", "!( ", ".NOT. ( "])
+        if negate:
+            condition = negate + condition + " )"
+        return [f"IF {condition}"] + ["   " + s for s in body] + ["ENDIF"]
     if kind == 6 and depth == 0:
         start, end = rng.choice(VALUES[:10]), rng.choice(["3", "-2", "a", "b", "2147483647"])
         step = rng.choice(["", " STEP 2", " STEP -1"])
