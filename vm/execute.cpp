@@ -90,15 +90,7 @@ CV_HOT void pushLogical(bool value) {
   cv_stackPush();
 }
 
-CV_HOT void pushSymbol(CvSymbol* symbol) {
-  CvItem* top = *cv_stack.top;
-  top->type = ITEM_SYMBOL;
-  top->item.asSymbol.value = symbol;
-  top->item.asSymbol.stackbase = cv_stackTopIndex();
-  top->item.asSymbol.lineno = 0;
-  top->item.asSymbol.paramcnt = 0;
-  cv_stackPush();
-}
+CV_HOT void pushSymbol(CvSymbol* symbol) { cv_stackPushSymbol(symbol); }
 
 // Pushes a copy of the item, following a reference to the item it designates.
 CV_HOT void pushCopyOf(CvItem* source) {

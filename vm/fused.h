@@ -102,8 +102,6 @@ CV_XHOT bool cv_xNumOf(const CvItem* item, CvXNum& out) {
   return false;
 }
 
-// The element an element read reaches when the array item is a plain array, the index
-// a whole number in range and the element owns nothing (the in-line case of ARRAYPUSH).
 // A frame local (n > 0), through a reference it holds.
 CV_XHOT CvItem* cv_xFrameLocal(int16_t n) {
   CvItem* item = cv_stack.base[n + 1];
@@ -111,6 +109,8 @@ CV_XHOT CvItem* cv_xFrameLocal(int16_t n) {
   return item;
 }
 
+// The element an element read reaches when the array item is a plain array, the index
+// a whole number in range and the element owns nothing (the in-line case of ARRAYPUSH).
 CV_XHOT const CvItem* cv_xElement(const CvXLeaf& leaf) {
   const CvItem* array = cv_xFrameLocal(leaf.n);  // the translator takes frame locals only
   if (array->type != ITEM_ARRAY) return nullptr;
@@ -131,18 +131,7 @@ CV_XHOT const CvItem* cv_xElement(const CvXLeaf& leaf) {
 CV_XHOT bool cv_xLeaf(const CvXLeaf& leaf, CvXNum& out) {
   if (CV_XLIKELY(leaf.kind == CvXLeafKind::Local)) {
     CvItem* item = cv_stack.base[leaf.n + 1];
-    const uint16_t type = item->type;
-    if (CV_XLIKELY(type == ITEM_INTEGER || type == ITEM_LONG)) {
-      out.kind = CvXNum::Whole;
-      out.i = item->item.asInteger.value;
-      return true;
-    }
-    if (type == ITEM_DOUBLE) {
-      out.kind = CvXNum::Double;
-      out.d = item->item.asDouble.value;
-      out.decimals = item->item.asDouble.decimal;
-      return true;
-    }
+    if (CV_XLIKELY(cv_xNumOf(item, out))) return true;
     return CV_IS_BYREF(item) && cv_xNumOf(cv_itemUnRef(item), out);
   }
   if (leaf.kind == CvXLeafKind::Whole) {
