@@ -572,6 +572,12 @@ const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length) {
       copy[start + 3] = static_cast<uint8_t>(number >> 16);
       any = true;
       k = after;
+    } else if ((ins[k].op == OP_PLUS || ins[k].op == OP_MINUS) && k + 2 < ins.size() &&
+               ins[k + 1].op == OP_RETVALUE && ins[k + 2].op == OP_ENDPROC && !t.noStart_[ins[k].off]) {
+      // `RETURN x + y` of two values on the stack: the operator's byte alone is replaced
+      copy[ins[k].off] = ins[k].op == OP_PLUS ? OP_XPLUSRET : OP_XMINUSRET;
+      any = true;
+      k += 3;
     } else {
       ++k;
     }

@@ -9,6 +9,7 @@
 // copy is the original, so jump offsets, block bodies, sequence recover addresses and
 // every instruction outside the groups read exactly as in the original; a group never
 // has a jump target inside it (only at its start), and a group is at least four bytes.
+// A few fused instructions need no record: they replace one opcode byte and put it back.
 //
 // A fused instruction does the work of its group only on the values it was made for
 // (whole numbers and doubles in locals and constants, elements of plain arrays). Before
@@ -37,6 +38,8 @@ enum CvFusedOpcode : uint8_t {
   OP_XASTORE,        // [LINE] expression PUSHLOCAL a index ARRAYPOP
   OP_XCALL,          // [LINE] PUSHSYM PUSHNIL arguments FUNCTION|DO [POPLOCAL d | POP]
   OP_XSEND,          // [LINE] PUSHLOCAL o|PUSHSELF MESSAGE arguments SEND [POPLOCAL d | POP]
+  OP_XPLUSRET,       // PLUS RETVALUE ENDPROC, of the two values on the stack (no record)
+  OP_XMINUSRET,      // MINUS RETVALUE ENDPROC (no record)
   OP_XLAST_
 };
 constexpr int CV_FUSED_COUNT = OP_XLAST_ - OP_XFOR;

@@ -109,6 +109,10 @@ FUNCTION Main()
    ? "break", Breaker()
    ? "error", Try( {|| Outer( 5 ) } ), Try( {|| Outer( "x" ) } )
    ? "names", Names( 3 )
+
+   // RETURN of the sum or difference of two call values, of every kind
+   ? "sum of calls", SumOf2( 1, 2 ), SumOf2( 1.5, 2 ), SumOf2( 2147483647, 1 ), SumOf2( "a", "b" ), ;
+      DiffOf2( 5, 7 ), DiffOf2( Date(), Date() ), Try( {|| SumOf2( .T., 1 ) } ), Fib( 15 )
 RETURN NIL
 
 STATIC FUNCTION Show( cWhat, x )
@@ -247,6 +251,21 @@ STATIC FUNCTION Names( n )
    ENDIF
    c := Names( n - 1 )
 RETURN c
+
+STATIC FUNCTION SumOf2( x, y )
+RETURN Same( x ) + Same( y )
+
+STATIC FUNCTION DiffOf2( x, y )
+RETURN Same( x ) - Same( y )
+
+STATIC FUNCTION Same( x )
+RETURN x
+
+STATIC FUNCTION Fib( n )
+   IF n < 2
+      RETURN n
+   ENDIF
+RETURN Fib( n - 1 ) + Fib( n - 2 )
 
 STATIC FUNCTION Stop( n )
    IF n > 30
