@@ -287,7 +287,7 @@ inline void countIn(size_t size) {
   if (s_bytes > s_peakBytes) s_peakBytes = s_bytes;
 }
 
-inline void* grab(size_t size) {
+__attribute__((always_inline)) inline void* grab(size_t size) {
   if (size > kMaxSize) return nullptr;
   BlockHeader* header = takeStorage(size + kOverhead);
   if (!header) return nullptr;
@@ -330,7 +330,8 @@ void* cv_xrealloc(void* block, size_t size) {
     moved = takeStorage(total);
     if (!moved) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
     const uint8_t slotClass = moved->slotClass;
-    std::memcpy(moved, header, sizeof(BlockHeader) + (oldSize < size ? oldSize : size));
+    std::memcpy(moved, header, sizeof(BlockHeader));
+    cv_xcopy(bodyOf(moved), bodyOf(header), oldSize < size ? oldSize : size);
     moved->slotClass = slotClass;
     releaseStorage(header);
   }
