@@ -37,17 +37,24 @@ inline char* digitsBefore(uint64_t magnitude, char* end) {
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  while (magnitude >= 100) {
+  while (magnitude > UINT32_MAX) {
     const uint64_t pair = magnitude % 100;
     magnitude /= 100;
     end -= 2;
     std::memcpy(end, kPairs + 2 * pair, 2);
   }
-  if (magnitude >= 10) {
+  auto small = static_cast<uint32_t>(magnitude);  // 32-bit division is cheaper
+  while (small >= 100) {
+    const uint32_t pair = small % 100;
+    small /= 100;
     end -= 2;
-    std::memcpy(end, kPairs + 2 * magnitude, 2);
+    std::memcpy(end, kPairs + 2 * pair, 2);
+  }
+  if (small >= 10) {
+    end -= 2;
+    std::memcpy(end, kPairs + 2 * small, 2);
   } else {
-    *--end = static_cast<char>('0' + magnitude);
+    *--end = static_cast<char>('0' + small);
   }
   return end;
 }
@@ -65,6 +72,10 @@ inline char* signedDigitsBefore(int64_t whole, char* end) {
 // end (at least 21 bytes are available in front of it); returns where it starts, or
 // none when the value is not whole or too large, where printf must do it.
 char* wholeDigits(double value, char* end) {
+  if (value >= -2147483648.0 && value <= 2147483647.0) {  // the commonest: a 32-bit value
+    const auto whole = static_cast<int32_t>(value);
+    if (static_cast<double>(whole) == value) return signedDigitsBefore(whole, end);
+  }
   if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0) || value != std::trunc(value)) return nullptr;
   return signedDigitsBefore(static_cast<int64_t>(value), end);
 }
