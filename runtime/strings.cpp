@@ -82,7 +82,7 @@ const char* cv_strPadText(const CvItem* item, char* buffer, uint32_t* length) {
 CV_FUNC(LEN) {
   CvItem* p = cv_param(1, ITEM_ANY);
   if (p && CV_IS_STRING(p)) {
-    cv_retnl(cv_itemGetCLen(p));
+    cv_retnl(p->item.asString.length);
   } else if (p && CV_IS_ARRAY(p)) {
     cv_retnl(cv_arrayLen(p));
   } else {

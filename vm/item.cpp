@@ -44,7 +44,8 @@ void cv_itemClearSlow(CvItem* item) {
   } else if (type & ITEM_STRING) {
     char* text = item->item.asString.value;
     item->type = ITEM_NIL;
-    if (text) cv_xfree(text);
+    if (text) cv_xfree(text);  // the last step: a tail call
+    return;
   } else if (type & ITEM_ARRAY) {
     CvArrayBody* body = item->item.asArray.value;
     if (body && --body->holders == 0) {
