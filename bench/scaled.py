@@ -1,5 +1,6 @@
 """The kernels scaled down by ten, shared by bench/run --check and bench/callgrind: every
-loop bound of 100,000 or more a tenth, fib(30) fib(25). EXPECTED holds their results."""
+loop bound of 100,000 or more a tenth, fib(30) fib(25). EXPECTED holds their results.
+scaled_lua_source() scales the Lua peer the same way, for bench/callgrind's comparison."""
 import os
 import re
 
@@ -22,3 +23,10 @@ def scaled_source():
         text = f.read()
     text = re.sub(r"\bTO (10{5,})\b", lambda m: "TO " + m.group(1)[:-1], text)
     return text.replace("Fib( 30 )", "Fib( 25 )")
+
+
+def scaled_lua_source():
+    with open(os.path.join(HERE, "peers", "kernels.lua")) as f:
+        text = f.read()
+    text = re.sub(r"(for \w+ = 1, )(10{5,})( do)", lambda m: m.group(1) + m.group(2)[:-1] + m.group(3), text)
+    return text.replace("fib(30)", "fib(25)")
