@@ -193,12 +193,41 @@ char* cv_numStrValue(double value, bool isInteger, int ownWidth, int ownDecimals
   return text;
 }
 
+namespace {
+
+// The STR steps for a whole item with no length, no decimals and no fixed decimals, in
+// a field of its own width of at most 64 columns: its digits right-aligned, or
+// asterisks when they do not fit. None for anything else (the general steps do it).
+char* wholeItemText(int32_t value, int ownWidth, uint32_t* length) {
+  const int field = ownWidth > 90 ? 90 : ownWidth;
+  if (field <= 0 || field > 64) return nullptr;
+  char small[64];
+  std::memset(small, ' ', sizeof small);
+  char* const smallEnd = small + sizeof small;
+  const char* digits = signedDigitsBefore(value, smallEnd);
+  if (smallEnd - digits > field) return filled('*', field, length);
+  char* text = static_cast<char*>(cv_xgrab(static_cast<size_t>(field) + 1));
+  cv_xcopy(text, smallEnd - field, static_cast<size_t>(field));
+  text[field] = '\0';
+  *length = static_cast<uint32_t>(field);
+  return text;
+}
+
+}  // namespace
+
 char* cv_numStr(const CvItem* number, const CvStrArgs& args, uint32_t* length) {
   if (CV_IS_BYREF(number)) number = cv_itemUnRef(const_cast<CvItem*>(number));
+  const bool plain = !args.hasLength && !args.hasDecimals && !cv_set.value[SETV_FIXEDDECIMALS].logical;
   switch (number->type & ITEM_MASK_KIND) {
     case ITEM_INTEGER:
+      if (plain) {
+        if (char* text = wholeItemText(number->item.asInteger.value, number->item.asInteger.length, length)) return text;
+      }
       return cv_numStrValue(number->item.asInteger.value, true, number->item.asInteger.length, 0, args, length);
     case ITEM_LONG:
+      if (plain) {
+        if (char* text = wholeItemText(number->item.asLong.value, number->item.asLong.length, length)) return text;
+      }
       return cv_numStrValue(number->item.asLong.value, true, number->item.asLong.length, 0, args, length);
     case ITEM_DOUBLE:
       return cv_numStrValue(number->item.asDouble.value, false, number->item.asDouble.length,

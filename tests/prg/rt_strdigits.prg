@@ -37,6 +37,13 @@ PROCEDURE Main()
       QQOut( Str( v, 25, 1 ) + Str( v, 25, 2 ) + Str( ( 2 ^ 50 + i ) / 1000, 25, 3 ) + Chr( 10 ) )
    NEXT
 
+   // Whole numbers in their own widths: from VAL (the width of the text), arithmetic,
+   // the 32-bit bounds and a width too small for the digits.
+   QQOut( "[" + Str( Val( "123" ) ) + "][" + Str( Val( "-5" ) ) + "][" + Str( Val( "0" ) ) + "][" + ;
+      Str( Val( "  77" ) ) + "][" + Str( Val( "1234567890123" ) ) + "][" + Str( 7 * 6 ) + "][" + ;
+      Str( -2147483647 - 1 ) + "][" + Str( 2147483647 ) + "][" + Str( 1000000000 ) + "][" + ;
+      Str( -1000000000 ) + "][" + Str( Len( "abcd" ) ) + "][" + Str( Val( "12" ) * 1000 ) + "]" + Chr( 10 ) )
+
    SET DECIMALS TO 4
    QQOut( Str( 10 / 4 ) + Str( 1 / 3 ) + Str( -7 / 2 ) + Str( 7 % 3 ) + Chr( 10 ) )
    Set( 2, .T. )  // fixed decimals: every number shows SET DECIMALS places
