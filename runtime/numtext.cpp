@@ -213,6 +213,27 @@ char* wholeItemText(int32_t value, int ownWidth, uint32_t* length) {
   return text;
 }
 
+// The same for a double of at most 9 decimals, finite and a whole number of units of
+// its last decimal (see unitDigits), whose width is not the never-fits mark 99.
+char* doubleItemText(double value, int ownWidth, int decimals, uint32_t* length) {
+  if (ownWidth == 99 || decimals > 9) return nullptr;
+  const int width = ownWidth > 90 ? 90 : ownWidth;
+  const int field = width + (decimals > 0 ? decimals + 1 : 0);
+  if (field <= 0 || field > 64) return nullptr;
+  if (value == 0.0) value = 0.0;  // no "-0"
+  char small[64];
+  std::memset(small, ' ', sizeof small);
+  char* const smallEnd = small + sizeof small;
+  const char* digits = decimals > 0 ? unitDigits(value, decimals, smallEnd) : wholeDigits(value, smallEnd);
+  if (!digits) return nullptr;
+  if (smallEnd - digits > field) return filled('*', field, length);
+  char* text = static_cast<char*>(cv_xgrab(static_cast<size_t>(field) + 1));
+  cv_xcopy(text, smallEnd - field, static_cast<size_t>(field));
+  text[field] = '\0';
+  *length = static_cast<uint32_t>(field);
+  return text;
+}
+
 }  // namespace
 
 char* cv_numStr(const CvItem* number, const CvStrArgs& args, uint32_t* length) {
@@ -230,6 +251,11 @@ char* cv_numStr(const CvItem* number, const CvStrArgs& args, uint32_t* length) {
       }
       return cv_numStrValue(number->item.asLong.value, true, number->item.asLong.length, 0, args, length);
     case ITEM_DOUBLE:
+      if (plain) {
+        if (char* text = doubleItemText(number->item.asDouble.value, number->item.asDouble.length,
+                                        number->item.asDouble.decimal, length))
+          return text;
+      }
       return cv_numStrValue(number->item.asDouble.value, false, number->item.asDouble.length,
                             number->item.asDouble.decimal, args, length);
     default:
