@@ -825,7 +825,12 @@ dispatch:
     // ---- ends ----
     OPCODE(ENDBLOCK) {
       CvItem* top = cv_stackFromTop(-1);
-      cv_itemMove(&cv_stack.returnItem, top);
+      if (CV_LIKELY(!CV_IS_COMPLEX(top) && !CV_IS_COMPLEX(&cv_stack.returnItem))) {
+        cv_itemCopySimple(&cv_stack.returnItem, top);  // cv_itemMove of a value that owns nothing
+        top->type = ITEM_NIL;
+      } else {
+        cv_itemMove(&cv_stack.returnItem, top);
+      }
       --cv_stack.top;
       // The privates base goes back to what it was when the block started, so the
       // function that evaluated the block releases its own privates when it ends.
