@@ -3,6 +3,7 @@
 #include "vm/stack.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "vm/array.h"
@@ -55,6 +56,11 @@ void cv_stackGrow() {
   cv_stack.limit = cv_stack.items + newCount - 1;
   cv_stack.top = cv_stack.items + topIndex;
   cv_stack.base = cv_stack.items + baseIndex;
+}
+
+void cv_stackDirtyTop() {
+  std::fprintf(stderr, "cv_stackPush: slot %d above the top is not NIL\n", cv_stackTopIndex());
+  std::abort();
 }
 
 void cv_stackUnderflow() { cv_errorFatal(CV_FATAL_UNDERFLOW, nullptr, nullptr, nullptr); }

@@ -13,7 +13,7 @@
 
 struct CvStack {
   CvItem** items;    // slot pointers
-  CvItem** top;      // first free slot; the item there is always NIL
+  CvItem** top;      // first free slot; the item there, and every one above, is NIL
   uint32_t allocated;
   CvItem returnItem;
   CvItem** base;     // current frame's symbol slot
@@ -35,11 +35,16 @@ void cv_stackGrow();  // out-of-line growth by 20 slots
 [[noreturn]] void cv_stackUnderflow();
 
 inline CvItem* cv_stackTop() { return *cv_stack.top; }
+// Every slot from the top up is NIL, not only the free one: whatever lowers the top
+// (pop, drop, leaving a frame, the loop's own drops) leaves the slots it gives up NIL,
+// and new slots start NIL. So a push only advances the top. Debug builds check it.
+[[noreturn]] void cv_stackDirtyTop();
 inline void cv_stackPush() {
   if (__builtin_expect(cv_stack.top >= cv_stack.limit, 0)) cv_stackGrow();
-  CvItem** top = cv_stack.top + 1;
-  cv_stack.top = top;
-  (*top)->type = ITEM_NIL;
+  ++cv_stack.top;
+#ifndef NDEBUG
+  if ((*cv_stack.top)->type != ITEM_NIL) cv_stackDirtyTop();
+#endif
 }
 inline void cv_stackPop() {
   if (cv_stack.top == cv_stack.items) cv_stackUnderflow();
