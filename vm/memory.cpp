@@ -310,22 +310,16 @@ void* cv_xgrab(size_t size) {
 
 void* cv_xalloc(size_t size) { return grab(size); }
 
-void* cv_xrealloc(void* block, size_t size) {
-  if (!block) cv_errorFatal(CV_FATAL_XREALLOC_NULL, nullptr, nullptr, nullptr);
-  BlockHeader* header = headerOf(block);
-  if (header->guard != kGuard) cv_errorFatal(CV_FATAL_XREALLOC_INVALID, nullptr, nullptr, nullptr);
-  if (!trailerIntact(header)) cv_errorFatal(CV_FATAL_OVERFLOW, nullptr, nullptr, nullptr);
-  if (size > kMaxSize) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
+namespace {
 
+// The part of a resize that moves the block: a new slot, or the C heap's realloc.
+__attribute__((noinline)) void* moveBlock(BlockHeader* header, size_t size) {
   const uint32_t oldSize = header->size;
-  forgetCachedName(header);
   const size_t total = size + kOverhead;
   BlockHeader* moved;
   if (header->slotClass == 0) {
     moved = static_cast<BlockHeader*>(std::realloc(header, total));
     if (!moved) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
-  } else if (total <= header->slotClass * kSlotStep) {
-    moved = header;  // still fits its slot
   } else {
     moved = takeStorage(total);
     if (!moved) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
@@ -345,6 +339,25 @@ void* cv_xrealloc(void* block, size_t size) {
   s_bytes += static_cast<long>(size) - static_cast<long>(oldSize);
   if (s_bytes > s_peakBytes) s_peakBytes = s_bytes;
   return bodyOf(moved);
+}
+
+}  // namespace
+
+void* cv_xrealloc(void* block, size_t size) {
+  if (!block) cv_errorFatal(CV_FATAL_XREALLOC_NULL, nullptr, nullptr, nullptr);
+  BlockHeader* header = headerOf(block);
+  if (header->guard != kGuard) cv_errorFatal(CV_FATAL_XREALLOC_INVALID, nullptr, nullptr, nullptr);
+  if (!trailerIntact(header)) cv_errorFatal(CV_FATAL_OVERFLOW, nullptr, nullptr, nullptr);
+  if (size > kMaxSize) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
+  forgetCachedName(header);
+  if (header->slotClass == 0 || size + kOverhead > header->slotClass * kSlotStep) return moveBlock(header, size);
+  // Still fits its slot: only the size, the trailer and the counts change.
+  const uint32_t oldSize = header->size;
+  header->size = static_cast<uint32_t>(size);
+  writeTrailer(header);
+  s_bytes += static_cast<long>(size) - static_cast<long>(oldSize);
+  if (s_bytes > s_peakBytes) s_peakBytes = s_bytes;
+  return block;
 }
 
 void cv_xfree(void* block) {
