@@ -13,6 +13,7 @@ CvFunc cv_clsFindMethod(const CvItem* receiver, CvSymbol* message, bool allowErr
 // cv_hooks.sendInPlace: answers a data member read or write prepared on top of the
 // stack without a frame, or gives the method of the send (see vm/hooks.h).
 bool cv_clsSendInPlace(uint16_t argCount, CvFunc* method);
+uint16_t cv_clsDataSlot(const CvItem* object, const CvSymbol* message, bool assign);
 // Whether the receiver's class has an entry for the name (built-ins and the class
 // error handler do not count).
 bool cv_objHasMessage(const CvItem* receiver, const char* name);

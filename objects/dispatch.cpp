@@ -325,6 +325,21 @@ bool cv_clsSendInPlace(uint16_t argCount, CvFunc* method) {
   return answerEntry(call, body, entry, argCount, method);
 }
 
+// The same tests as cv_clsSendInPlace, for a send not made: the slot it would read or
+// write in place, or 0. (The current entry it would set is read only by the method
+// functions that a send calls, so leaving it is not seen.)
+uint16_t cv_clsDataSlot(const CvItem* object, const CvSymbol* message, bool assign) {
+  if (object->type != ITEM_ARRAY || cv_vm.callWatch) return 0;
+  const CvArrayBody* body = object->item.asArray.value;
+  if (!body || body->castFrom || !body->classHandle || !message || !message->dynsym) return 0;
+  const CvMethod* entry = cv_clsCachedEntry(body->classHandle, message->dynsym);
+  if (__builtin_expect(!entry, 0)) entry = cv_clsFindEntry(cv_clsRecord(body->classHandle), message->dynsym);
+  if (!entry) return 0;
+  const uint16_t n = entry->data;
+  if (n == 0 || n > body->length) return 0;
+  return entry->function == (assign ? cv_mthSetData : cv_mthGetData) ? n : 0;
+}
+
 // Instance data: slot n of self, the object first grown to n slots when shorter.
 void cv_mthGetData() {
   const CvMethod* entry = cv_clsCurrent;

@@ -45,6 +45,7 @@ void cv_objectsRegister() {
   cv_hooks.errorSetHandler = cv_errorSetHandler;
   cv_hooks.findMethod = cv_clsFindMethod;
   cv_hooks.sendInPlace = cv_clsSendInPlace;
+  cv_hooks.dataSlot = cv_clsDataSlot;
   cv_hooks.hasMessage = cv_objHasMessage;
   cv_hooks.className = cv_objClassName;
   cv_hooks.definingClassName = cv_objDefiningClassName;

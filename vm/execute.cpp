@@ -579,7 +579,7 @@ bool cv_vmPopLogical() {
 
 void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, const uint8_t** translation) {
   const uint8_t* code = *translation;
-  if (CV_UNLIKELY(!code)) code = *translation = cv_xlatTranslate(pcode, length);
+  if (CV_UNLIKELY(!code)) code = *translation = cv_xlatTranslate(pcode, length, symbols);
   cv_vmExecute(code, symbols);
 }
 
@@ -607,11 +607,11 @@ void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
 #include "vm/opcodes.def"
 #undef CV_OPCODE
       &&op_XFOR, &&op_XNEXT, &&op_XSTORE, &&op_XSTOREPUSH, &&op_XJUMPFALSE, &&op_XJUMPTRUE,
-      &&op_XRETURN, &&op_XPUSH, &&op_XASTORE, &&op_XCALL, &&op_XSEND, &&op_XPLUSRET,
-      &&op_XMINUSRET,  // 125..137: fused (vm/xlat.h)
-      B2, B4, B16, B32, B64,  // 138..255
+      &&op_XRETURN, &&op_XPUSH, &&op_XASTORE, &&op_XCALL, &&op_XSEND, &&op_XSETMEMBER, &&op_XPLUSRET,
+      &&op_XMINUSRET,  // 125..138: fused (vm/xlat.h)
+      B1, B4, B16, B32, B64,  // 139..255
   };
-  static_assert(CV_FUSED_COUNT == 13, "the table lists every fused opcode");
+  static_assert(CV_FUSED_COUNT == 14, "the table lists every fused opcode");
 #undef B1
 #undef B2
 #undef B4

@@ -16,11 +16,13 @@
 #include <cstring>
 
 #include "vm/block.h"
+#include "vm/hooks.h"
 #include "vm/item.h"
 #include "vm/memvar.h"
 #include "vm/operators.h"
 #include "vm/set.h"
 #include "vm/stack.h"
+#include "vm/vmstate.h"
 #include "vm/xlat.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -128,6 +130,22 @@ CV_XHOT const CvItem* cv_xElement(const CvXLeaf& leaf) {
   return CV_IS_COMPLEX(element) ? nullptr : element;
 }
 
+// A member read: the number in the instance variable a send with no argument would read
+// in place, which is also left in the return item as that send's answer leaves it (so a
+// later group that gives up and runs the send again only leaves it there again).
+inline bool cv_xMember(const CvXLeaf& leaf, CvXNum& out) {
+  if ((cv_vm.argLevel != 0) | cv_vm.debugging || !cv_hooks.dataSlot || CV_IS_COMPLEX(&cv_stack.returnItem))
+    return false;
+  CvItem* object = leaf.n == 0 ? cv_stackSelf() : cv_stack.base[leaf.n + 1];
+  if (CV_IS_BYREF(object)) object = cv_itemUnRef(object);
+  const uint16_t slot = cv_hooks.dataSlot(object, leaf.message, false);
+  if (!slot) return false;
+  const CvItem* element = &object->item.asArray.value->items[slot - 1];
+  if (!cv_xNumOf(element, out)) return false;
+  cv_itemCopySimple(&cv_stack.returnItem, element);
+  return true;
+}
+
 CV_XHOT bool cv_xLeaf(const CvXLeaf& leaf, CvXNum& out) {
   if (CV_XLIKELY(leaf.kind == CvXLeafKind::Local)) {
     CvItem* item = cv_stack.base[leaf.n + 1];
@@ -143,6 +161,7 @@ CV_XHOT bool cv_xLeaf(const CvXLeaf& leaf, CvXNum& out) {
     const CvItem* element = cv_xElement(leaf);
     return element && cv_xNumOf(element, out);
   }
+  if (leaf.kind == CvXLeafKind::Member) return cv_xMember(leaf, out);
   if (leaf.kind == CvXLeafKind::Double) {
     out.kind = CvXNum::Double;
     out.d = leaf.d;

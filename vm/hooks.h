@@ -41,6 +41,11 @@ struct CvHooks {
   // the full road (no object, super cast, profiler or call trace on, message not found).
   // Empty: take the full road.
   bool (*sendInPlace)(uint16_t argCount, CvFunc* method);
+  // The slot (1-based) of the instance variable that a send of the message with no
+  // argument reads (assign: with one argument, writes) on the object item itself, when
+  // sendInPlace would answer that send in place; 0 when it would not. Asks only: the
+  // send, its frame and the return item are the caller's to do. Empty: always 0.
+  uint16_t (*dataSlot)(const CvItem* object, const CvSymbol* message, bool assign);
   // Whether the object's class answers the message (mixed-case name asked).
   bool (*hasMessage)(const CvItem* object, const char* name);
   const char* (*className)(const CvItem* object);

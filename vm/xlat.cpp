@@ -121,11 +121,12 @@ bool isComparison(CvXOp op) { return op >= CvXOp::Equal; }
 
 class Translator {
  public:
-  Translator(const uint8_t* pcode, uint32_t length, std::vector<Ins>& ins)
-      : pcode_(pcode), length_(length), ins_(ins) {}
+  Translator(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, std::vector<Ins>& ins)
+      : pcode_(pcode), length_(length), symbols_(symbols), ins_(ins) {}
 
   const uint8_t* pcode_;
   int64_t length_;
+  CvSymbol* symbols_;
   std::vector<Ins>& ins_;
   std::vector<bool> target_;     // by byte offset: something jumps here
   std::vector<bool> noStart_;    // by byte offset: the opcode byte is read by another instruction
@@ -156,9 +157,25 @@ class Translator {
     }
   }
 
+  // A send with no argument to Self or to a frame local starting at instruction i:
+  // PUSHSELF|PUSHLOCAL o, MESSAGE m, SENDSHORT 0. Its object: -1 Self, o the local; 0 none.
+  int16_t memberRead(size_t i) const {
+    if (!symbols_ || op(i + 1) != OP_MESSAGE || op(i + 2) != OP_SENDSHORT || at(i + 2)[1] != 0) return 0;
+    if (op(i) == OP_PUSHSELF) return -1;
+    const int16_t n = pushedLocal(i);
+    return n > 0 ? n : 0;
+  }
+
   // A leaf starting at instruction i; *end is the instruction after it.
   bool leaf(size_t i, CvXLeaf* out, size_t* end) const {
     *out = CvXLeaf{};
+    if (int16_t object = memberRead(i)) {
+      out->kind = CvXLeafKind::Member;
+      out->n = static_cast<int16_t>(object < 0 ? 0 : object);
+      out->message = &symbols_[cv_pcU16(at(i + 1) + 1)];
+      *end = i + 3;
+      return true;
+    }
     if (int16_t n = pushedLocal(i)) {
       // An element read: the array local, a whole index, ARRAYPUSH.
       int16_t m = pushedLocal(i + 1);
@@ -407,8 +424,28 @@ class Translator {
         return true;
       }
     }
-    // A message to a local or to Self with simple arguments
-    if ((pushedLocal(j) || op(j) == OP_PUSHSELF) && op(j + 1) == OP_MESSAGE) {
+    // An instance variable written in place: o:_m( expression ) as a statement
+    if ((pushedLocal(j) > 0 || op(j) == OP_PUSHSELF) && op(j + 1) == OP_MESSAGE && symbols_) {
+      CvXRec set = *rec;
+      size_t x;
+      if (expression(j + 2, &set, &x) && op(x) == OP_SENDSHORT && at(x)[1] == 1 && op(x + 1) == OP_POP &&
+          (set.shape != CvXShape::One || set.leaf[0].kind == CvXLeafKind::Local ||
+           set.leaf[0].kind == CvXLeafKind::Block)) {
+        *rec = set;
+        rec->selfObject = op(j) == OP_PUSHSELF;
+        rec->object = rec->selfObject ? 0 : pushedLocal(j);
+        rec->symbol = cv_pcU16(at(j + 1) + 1);
+        *fused = OP_XSETMEMBER;
+        *after = x + 2;
+        return true;
+      }
+    }
+    // A message to a local or to Self with simple arguments (unless a member read heads
+    // an expression: that is fused as the expression)
+    CvXRec head = *rec;
+    size_t headEnd;
+    const bool memberExpression = memberRead(j) && expression(j, &head, &headEnd) && head.shape != CvXShape::One;
+    if (!memberExpression && (pushedLocal(j) || op(j) == OP_PUSHSELF) && op(j + 1) == OP_MESSAGE) {
       CvXRec call = *rec;
       size_t c;
       if (arguments(j + 2, &call, &c) && (op(c) == OP_SENDSHORT || op(c) == OP_SEND)) {
@@ -529,7 +566,7 @@ bool cv_xlatEnabled() {
   return enabled;
 }
 
-const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length) {
+const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols) {
   if (!cv_xlatEnabled() || length == 0) return pcode;
   auto& made = copies();
   if (auto found = made.find(pcode); found != made.end()) return found->second ? found->second.get() : pcode;
@@ -539,7 +576,7 @@ const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length) {
     made.emplace(pcode, nullptr);
     return pcode;
   }
-  Translator t(pcode, length, ins);
+  Translator t(pcode, length, symbols, ins);
   t.target_.assign(length + 1, false);
   t.noStart_.assign(length + 1, false);
   t.group_.assign(length + 1, -1);

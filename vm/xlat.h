@@ -38,6 +38,7 @@ enum CvFusedOpcode : uint8_t {
   OP_XASTORE,        // [LINE] expression PUSHLOCAL a index ARRAYPOP
   OP_XCALL,          // [LINE] PUSHSYM PUSHNIL arguments FUNCTION|DO [POPLOCAL d | POP]
   OP_XSEND,          // [LINE] PUSHLOCAL o|PUSHSELF MESSAGE arguments SEND [POPLOCAL d | POP]
+  OP_XSETMEMBER,     // [LINE] PUSHSELF|PUSHLOCAL o MESSAGE _m expression SEND 1 POP, in place
   OP_XPLUSRET,       // PLUS RETVALUE ENDPROC, of the two values on the stack (no record)
   OP_XMINUSRET,      // MINUS RETVALUE ENDPROC (no record)
   OP_XLAST_
@@ -51,6 +52,8 @@ enum class CvXLeafKind : uint8_t {
   Whole,   // whole-number constant
   Double,  // double constant (its width and decimals kept)
   Elem,    // element of the array in local n at a whole index (local m or constant k)
+  Member,  // an instance variable read by a send with no argument to Self (n = 0) or to
+           // the object in local n, answered in place (the value also goes to the return item)
 };
 
 struct CvXLeaf {
@@ -61,6 +64,7 @@ struct CvXLeaf {
   int16_t m;          // Elem: the index local
   int64_t k;          // Whole, Elem constant index
   double d;           // Double
+  const CvSymbol* message;  // Member
 };
 
 // The operators a group computes.
@@ -140,7 +144,7 @@ extern const CvXRec* cv_xrecs;
 // kept until the process ends; the pcode itself when nothing in it could be fused or
 // fusing is off. Only pcode that stays in place for the life of the process (compiled
 // modules, loaded programs) may be translated.
-const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length);
+const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols);
 
 // Fusing is on unless CORVINA_NOFUSE is set in the environment (for comparisons).
 bool cv_xlatEnabled();

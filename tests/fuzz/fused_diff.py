@@ -25,6 +25,8 @@ LOCALS = ["a", "b", "c", "d"]
 
 def leaf(rng):
     r = rng.random()
+    if r < 0.05:
+        return "o:n"
     if r < 0.55:
         return rng.choice(LOCALS)
     if r < 0.65:
@@ -73,6 +75,7 @@ def statement(rng, depth=0):
         return [f"{target} := Two( {leaf(rng)}, {expression(rng)} )"]
     if kind == 8:
         return [rng.choice([f"Twice( @{target} )", f"o:n := {leaf(rng)}", f"{target} := o:n + {leaf(rng)}",
+                            f"o:n := o:n {rng.choice(OPS)} {leaf(rng)}", f"o:n := {expression(rng)}",
                             f"o:Add( {leaf(rng)} )", f"{target} := o:Add( {expression(rng)} ):n"])]
     return [f"{target} := Eval( bAdd, {leaf(rng)} )"]
 
@@ -89,7 +92,7 @@ def program(rng, statements):
         lines.append(f"   BEGIN SEQUENCE")
         lines += ["      " + s for s in statement(rng)]
         lines.append("   END SEQUENCE")
-        lines.append(f"   Show( {k}, a, b, c, d, x )")
+        lines.append(f"   Show( {k}, a, b, c, d, x, o:n )")
     lines += ["RETURN NIL", "",
               "STATIC FUNCTION Two( p, q )",
               "RETURN p + q", "",
@@ -113,11 +116,11 @@ def program(rng, statements):
               "METHOD Add( v ) CLASS Acc",
               "   ::n := ::n + v",
               "RETURN Self", "",
-              "STATIC FUNCTION Show( k, a, b, c, d, x )",
+              "STATIC FUNCTION Show( k, a, b, c, d, x, m )",
               "   LOCAL v, j",
               "   ? k, ProcLine( 1 )",
-              "   FOR j := 1 TO 8",
-              "      v := IIf( j <= 4, { a, b, c, d }[ j ], x[ j - 4 ] )",
+              "   FOR j := 1 TO 9",
+              "      v := IIf( j <= 4, { a, b, c, d }[ j ], IIf( j <= 8, x[ Min( j - 4, 4 ) ], m ) )",
               "      IF ValType( v ) == 'N'",
               "         ?? ' N' + Str( v ) + '/' + LTrim( Str( Len( Str( v ) ) ) )",
               "      ELSEIF ValType( v ) == 'D'",
