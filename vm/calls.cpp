@@ -3,6 +3,7 @@
 // code, cv_itemDo, and the run-time functions EVAL and BREAK.
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -230,11 +231,16 @@ namespace {
 
 // Whether a call needs more than the plain prologue and epilogue: a pending macro
 // argument expansion, the profiler or the call trace, or a caller that is being debugged
-// (whose flag the call saves and clears). One test on the common path; the bitwise ors
-// keep it to one branch.
-inline bool rareSend() { return (cv_vm.argLevel != 0) | (cv_vm.callWatch != 0) | cv_vm.debugging; }
+// (whose flag the call saves and clears). One test on the common path: the words are
+// or-ed together and tested once.
+inline uint32_t rareWord() {
+  return cv_vm.argLevel | cv_vm.callWatch | static_cast<uint32_t>(cv_vm.debugging);
+}
+inline bool rareSend() { return rareWord() != 0; }
 // cv_vmDo polls the keyboard too when a terminal installed the hook.
-inline bool rareDo() { return rareSend() | (cv_hooks.pollKeyboard != nullptr); }
+inline bool rareDo() {
+  return (static_cast<uintptr_t>(rareWord()) | reinterpret_cast<uintptr_t>(cv_hooks.pollKeyboard)) != 0;
+}
 
 // Step 3 of closing a call whose caller was not being debugged: the end hook when the
 // callee turned the flag on, and the flag back to the caller's (off).

@@ -5,7 +5,9 @@
 // numbering: slot frame base + 1 + n.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "vm/array.h"
 #include "vm/block.h"
@@ -99,6 +101,15 @@ inline void cv_stackPushSymbol(CvSymbol* symbol) {
   cv_stackPush();
 }
 
+// Sets a slot's type word to NIL with one 32-bit store of zero over the type word and
+// the padding after it (the payload starts at offset 8), which is one instruction where
+// a 16-bit store of a constant takes two.
+inline void cv_slotSetNil(CvItem* item) {
+  static_assert(offsetof(CvItem, item) >= sizeof(uint32_t) && ITEM_NIL == 0, "the type word is followed by padding");
+  const uint32_t zero = 0;
+  std::memcpy(item, &zero, sizeof zero);
+}
+
 [[noreturn]] void cv_frameNoSymbol();  // fatal: the call's symbol slot holds no symbol
 // Opens the frame of a call whose symbol, self and argCount arguments are on top: the
 // symbol item takes the caller's frame-base index and the call's argument count.
@@ -122,7 +133,8 @@ void cv_frameLeaveFrom(const CvFrameSave* save, CvItem** top);
 inline void cv_frameLeave(const CvFrameSave* save) {
   CvItem** top = cv_stack.top;
   CvItem** const base = cv_stack.base;
-  while (top > base) {
+  // Self, the arguments and the locals; the symbol slot below them after the loop.
+  while (top > base + 1) {
     CvItem* item = *--top;
     if (__builtin_expect(CV_IS_COMPLEX(item), 0)) {
       // A body that another holder keeps only loses a count (cv_itemClear's outcome
@@ -139,7 +151,16 @@ inline void cv_frameLeave(const CvFrameSave* save) {
         return;
       }
     }
-    item->type = ITEM_NIL;
+    cv_slotSetNil(item);
+  }
+  if (__builtin_expect(top > base, 1)) {
+    CvItem* symbol = *base;
+    if (__builtin_expect(CV_IS_COMPLEX(symbol), 0)) {
+      cv_frameLeaveFrom(save, base);
+      return;
+    }
+    cv_slotSetNil(symbol);
+    top = base;
   }
   cv_stack.top = top;
   cv_stack.base = cv_stack.items + save->base;
