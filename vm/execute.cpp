@@ -525,6 +525,36 @@ inline bool sendDirect(uint16_t argCount) {
   return true;
 }
 
+// XSETMEMBER: o:_m( value ) as a statement, when the class layer would write the
+// instance variable in place: the variable and the return item get the value, as the
+// send's answer leaves them. False, with nothing changed, for every other case (the
+// original instructions run it). Out of line: the loop's registers stay for the rest.
+[[gnu::noinline]] bool setMemberInPlace(const CvXRec& r, CvSymbol* symbols) {
+  if (sendNeedsSend() || !cv_hooks.dataSlot || CV_IS_COMPLEX(&cv_stack.returnItem)) return false;
+  CvItem* object = r.selfObject ? cv_stackSelf() : cv_stack.base[r.object + 1];
+  if (CV_IS_BYREF(object)) object = cv_itemUnRef(object);
+  const uint16_t slot = cv_hooks.dataSlot(object, &symbols[r.symbol], true);
+  if (!slot) return false;
+  CvItem* element = &object->item.asArray.value->items[slot - 1];
+  if (CV_IS_COMPLEX(element)) return false;
+  const bool line = r.hasLine;
+  if (line && cv_vm.debugging && cv_vm.showLines) return false;
+  if (r.shape == CvXShape::One) {
+    const CvItem* value = cv_xSimpleLocal(r);
+    if (!value) return false;
+    if (line) (*cv_stack.base)->item.asSymbol.lineno = r.line;
+    cv_itemCopySimple(element, value);
+    cv_itemCopySimple(&cv_stack.returnItem, value);
+    return true;
+  }
+  CvXNum v;
+  if (!(r.members ? cv_xEvalMembersInLine(r, v) : cv_xEvalLocal(r, v))) return false;
+  if (line) (*cv_stack.base)->item.asSymbol.lineno = r.line;
+  cv_xPut(element, v);
+  cv_xPut(&cv_stack.returnItem, v);
+  return true;
+}
+
 // The pcode of the function a fused call reaches, or none; the record keeps the last.
 CV_HOT const CvXFunction* pcodeCallee(const CvXRec& r, CvFunc function) {
   if (!function) return nullptr;

@@ -30,13 +30,19 @@
 // which would make the interpreter's frame so large that deep recursion (nested macro
 // evaluation) runs out of stack long before its own limit: calls instead.
 #define CV_XHOT inline __attribute__((noinline))
+#define CV_XLAMBDA
 #define CV_XLIKELY(x) __builtin_expect(!!(x), 1)
+#define CV_XUNLIKELY(x) __builtin_expect(!!(x), 0)
 #elif defined(__GNUC__) || defined(__clang__)
 #define CV_XHOT inline __attribute__((always_inline))
+#define CV_XLAMBDA __attribute__((always_inline))
 #define CV_XLIKELY(x) __builtin_expect(!!(x), 1)
+#define CV_XUNLIKELY(x) __builtin_expect(!!(x), 0)
 #else
 #define CV_XHOT inline
+#define CV_XLAMBDA
 #define CV_XLIKELY(x) (x)
+#define CV_XUNLIKELY(x) (x)
 #endif
 
 // The record number of the fused instruction at pc: the three bytes after the opcode,
@@ -146,6 +152,7 @@ inline bool cv_xMember(const CvXLeaf& leaf, CvXNum& out) {
   return true;
 }
 
+// A leaf that is not a member read (records with member reads: cv_xEvalMembers).
 CV_XHOT bool cv_xLeaf(const CvXLeaf& leaf, CvXNum& out) {
   if (CV_XLIKELY(leaf.kind == CvXLeafKind::Local)) {
     CvItem* item = cv_stack.base[leaf.n + 1];
@@ -161,7 +168,6 @@ CV_XHOT bool cv_xLeaf(const CvXLeaf& leaf, CvXNum& out) {
     const CvItem* element = cv_xElement(leaf);
     return element && cv_xNumOf(element, out);
   }
-  if (leaf.kind == CvXLeafKind::Member) return cv_xMember(leaf, out);
   if (leaf.kind == CvXLeafKind::Double) {
     out.kind = CvXNum::Double;
     out.d = leaf.d;
@@ -275,20 +281,39 @@ struct CvXScratch {
   CvXNum a, b, c, t, v;
 };
 
-// The value of a group's expression of two or three leaves, computed in x.
-CV_XHOT bool cv_xEval(const CvXRec& r, CvXNum& out, CvXScratch& x) {
+// The value of a group's expression of two or three leaves, read by `leaf` left to
+// right (as the instructions push them) into a, b, c, with t the inner result.
+template <class Leaf>
+CV_XHOT bool cv_xEvalWith(const CvXRec& r, CvXNum& out, CvXScratch& x, Leaf leaf) {
   CvXNum &a = x.a, &b = x.b, &c = x.c, &t = x.t;
-  if (!cv_xLeaf(r.leaf[0], a) || !cv_xLeaf(r.leaf[1], b)) return false;
+  if (!leaf(r.leaf[0], a) || !leaf(r.leaf[1], b)) return false;
   switch (r.shape) {
     case CvXShape::Two:
       return cv_xBinary(r.op1, a, b, out);
     case CvXShape::RightNest:
-      return cv_xLeaf(r.leaf[2], c) && cv_xBinary(r.op2, b, c, t) && cv_xBinary(r.op1, a, t, out);
+      return leaf(r.leaf[2], c) && cv_xBinary(r.op2, b, c, t) && cv_xBinary(r.op1, a, t, out);
     case CvXShape::LeftNest:
-      return cv_xLeaf(r.leaf[2], c) && cv_xBinary(r.op1, a, b, t) && cv_xBinary(r.op2, t, c, out);
+      return leaf(r.leaf[2], c) && cv_xBinary(r.op1, a, b, t) && cv_xBinary(r.op2, t, c, out);
     default:
       return false;
   }
+}
+
+// An expression with member reads among its leaves: in line where it is the
+// instruction's whole work, a call elsewhere (below).
+CV_XHOT bool cv_xEvalMembersInLine(const CvXRec& r, CvXNum& out) {
+  CvXScratch x;
+  return cv_xEvalWith(r, out, x, [](const CvXLeaf& l, CvXNum& v) CV_XLAMBDA {
+    return l.kind == CvXLeafKind::Member ? cv_xMember(l, v) : cv_xLeaf(l, v);
+  });
+}
+[[gnu::noinline]] inline bool cv_xEvalMembers(const CvXRec& r, CvXNum& out) { return cv_xEvalMembersInLine(r, out); }
+
+// The value of a group's expression, computed in x. Records with member reads take
+// their own road, so the common leaves stay compact here.
+CV_XHOT bool cv_xEval(const CvXRec& r, CvXNum& out, CvXScratch& x) {
+  if (CV_XUNLIKELY(r.members)) return cv_xEvalMembers(r, out);
+  return cv_xEvalWith(r, out, x, [](const CvXLeaf& l, CvXNum& v) CV_XLAMBDA { return cv_xLeaf(l, v); });
 }
 
 // The same with the values in the caller's frame (registers), for the hottest

@@ -599,6 +599,7 @@ const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol*
     if (store.count < kMaxRecords && t.match(k, &fused, &rec, &after) && t.fits(k, after, length)) {
       const uint32_t start = ins[k].off;
       rec.orig = pcode + start;
+      for (const CvXLeaf& l : rec.leaf) rec.members |= l.kind == CvXLeafKind::Member;
       if (rec.next == -1) rec.next = static_cast<int32_t>(t.offsetOf(after, length) - start);
       const uint32_t number = store.add(rec);
       t.group_[start] = static_cast<int32_t>(number);

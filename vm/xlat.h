@@ -63,8 +63,10 @@ struct CvXLeaf {
   int16_t n;          // Local/Block/Elem: the local number as in the pcode
   int16_t m;          // Elem: the index local
   int64_t k;          // Whole, Elem constant index
-  double d;           // Double
-  const CvSymbol* message;  // Member
+  union {
+    double d;                 // Double
+    const CvSymbol* message;  // Member
+  };
 };
 
 // The operators a group computes.
@@ -100,6 +102,7 @@ struct CvXRec {
   bool hasLine;
   CvXShape shape;
   CvXOp op1, op2;
+  bool members;         // a leaf is a member read
   bool stepUp;          // XFOR: the step is not negative
   bool lineReplaced;    // XNEXT: its FOR test starts with a LINE
   bool lineDead;        // XFOR: both ways on start with a LINE, which replaces this one
