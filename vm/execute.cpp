@@ -862,6 +862,9 @@ dispatch:
         cv_itemMove(&cv_stack.returnItem, top);
       }
       --cv_stack.top;
+      goto endblock;
+    }
+  endblock: {
       // The privates base goes back to what it was when the block started, so the
       // function that evaluated the block releases its own privates when it ends.
       // Privates the block made stay: they belong to that function, as before.

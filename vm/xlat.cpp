@@ -492,6 +492,10 @@ class Translator {
       rec->dest = poppedLocal(x + 1);
       *fused = OP_XSTOREPUSH;
       *after = x + 2;
+      if (op(x + 2) == OP_ENDBLOCK) {
+        rec->endsBlock = true;  // a block such as {| x | n := n + x }: its value too
+        *after = x + 3;
+      }
       return true;
     }
     const bool logical = rec->shape == CvXShape::LeftNest ? isComparison(rec->op2) : !one && isComparison(rec->op1);

@@ -30,7 +30,7 @@ enum CvFusedOpcode : uint8_t {
   OP_XFOR = 125,     // [LINE] counter end step FORTEST JUMPFALSE: test and branch
   OP_XNEXT,          // [LINE] counter k PLUS POPLOCAL counter JUMP to an XFOR group
   OP_XSTORE,         // [LINE] expression POPLOCAL d [JUMP]
-  OP_XSTOREPUSH,     // [LINE] expression DUPLICATE POPLOCAL d
+  OP_XSTOREPUSH,     // [LINE] expression DUPLICATE POPLOCAL d [ENDBLOCK]
   OP_XJUMPFALSE,     // [LINE] expression JUMPFALSE
   OP_XJUMPTRUE,      // [LINE] expression JUMPTRUE
   OP_XRETURN,        // [LINE] expression RETVALUE ENDPROC
@@ -103,6 +103,7 @@ struct CvXRec {
   CvXShape shape;
   CvXOp op1, op2;
   bool members;         // a leaf is a member read
+  bool endsBlock;       // XSTOREPUSH: ENDBLOCK follows, the value is the block's
   bool stepUp;          // XFOR: the step is not negative
   bool lineReplaced;    // XNEXT: its FOR test starts with a LINE
   bool lineDead;        // XFOR: both ways on start with a LINE, which replaces this one
