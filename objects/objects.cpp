@@ -4,6 +4,7 @@
 #include "objects/objects.h"
 
 #include "objects/classes.h"
+#include "objects/classtable.h"
 #include "objects/natives.h"
 #include "objects/error.h"
 #include "objects/modules.h"
@@ -46,6 +47,7 @@ void cv_objectsRegister() {
   cv_hooks.findMethod = cv_clsFindMethod;
   cv_hooks.sendInPlace = cv_clsSendInPlace;
   cv_hooks.dataSlot = cv_clsDataSlot;
+  cv_hooks.classGeneration = &cv_clsGeneration;
   cv_hooks.hasMessage = cv_objHasMessage;
   cv_hooks.className = cv_objClassName;
   cv_hooks.definingClassName = cv_objDefiningClassName;

@@ -533,7 +533,7 @@ inline bool sendDirect(uint16_t argCount) {
   if (sendNeedsSend() || !cv_hooks.dataSlot || CV_IS_COMPLEX(&cv_stack.returnItem)) return false;
   CvItem* object = r.selfObject ? cv_stackSelf() : cv_stack.base[r.object + 1];
   if (CV_IS_BYREF(object)) object = cv_itemUnRef(object);
-  const uint16_t slot = cv_hooks.dataSlot(object, &symbols[r.symbol], true);
+  const uint16_t slot = cv_xDataSlot(r.setSlot, object, &symbols[r.symbol], true);
   if (!slot) return false;
   CvItem* element = &object->item.asArray.value->items[slot - 1];
   if (CV_IS_COMPLEX(element)) return false;

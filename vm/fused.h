@@ -139,12 +139,28 @@ CV_XHOT const CvItem* cv_xElement(const CvXLeaf& leaf) {
 // A member read: the number in the instance variable a send with no argument would read
 // in place, which is also left in the return item as that send's answer leaves it (so a
 // later group that gives up and runs the send again only leaves it there again).
-inline bool cv_xMember(const CvXLeaf& leaf, CvXNum& out) {
+// cv_hooks.dataSlot through a cache of the site's last answer: the answer for a class and
+// a message stays while the class layer's generation is unchanged; what depends on the
+// object (its kind, a super cast, its length) and the profiler switch are tested each time.
+inline uint16_t cv_xDataSlot(CvXSlotCache& cache, const CvItem* object, const CvSymbol* message, bool assign) {
+  if (object->type == ITEM_ARRAY && cv_vm.callWatch == 0 && cache.slot) {
+    const CvArrayBody* body = object->item.asArray.value;
+    if (body && !body->castFrom && body->classHandle == cache.handle && cv_hooks.classGeneration &&
+        *cv_hooks.classGeneration == cache.generation && cache.slot <= body->length)
+      return cache.slot;
+  }
+  const uint16_t slot = cv_hooks.dataSlot(object, message, assign);
+  if (slot && cv_hooks.classGeneration)
+    cache = CvXSlotCache{*cv_hooks.classGeneration, object->item.asArray.value->classHandle, slot};
+  return slot;
+}
+
+inline bool cv_xMember(const CvXLeaf& leaf, CvXSlotCache& cache, CvXNum& out) {
   if ((cv_vm.argLevel != 0) | cv_vm.debugging || !cv_hooks.dataSlot || CV_IS_COMPLEX(&cv_stack.returnItem))
     return false;
   CvItem* object = leaf.n == 0 ? cv_stackSelf() : cv_stack.base[leaf.n + 1];
   if (CV_IS_BYREF(object)) object = cv_itemUnRef(object);
-  const uint16_t slot = cv_hooks.dataSlot(object, leaf.message, false);
+  const uint16_t slot = cv_xDataSlot(cache, object, leaf.message, false);
   if (!slot) return false;
   const CvItem* element = &object->item.asArray.value->items[slot - 1];
   if (!cv_xNumOf(element, out)) return false;
@@ -303,8 +319,8 @@ CV_XHOT bool cv_xEvalWith(const CvXRec& r, CvXNum& out, CvXScratch& x, Leaf leaf
 // instruction's whole work, a call elsewhere (below).
 CV_XHOT bool cv_xEvalMembersInLine(const CvXRec& r, CvXNum& out) {
   CvXScratch x;
-  return cv_xEvalWith(r, out, x, [](const CvXLeaf& l, CvXNum& v) CV_XLAMBDA {
-    return l.kind == CvXLeafKind::Member ? cv_xMember(l, v) : cv_xLeaf(l, v);
+  return cv_xEvalWith(r, out, x, [&r](const CvXLeaf& l, CvXNum& v) CV_XLAMBDA {
+    return l.kind == CvXLeafKind::Member ? cv_xMember(l, r.memberSlot[&l - r.leaf], v) : cv_xLeaf(l, v);
   });
 }
 [[gnu::noinline]] inline bool cv_xEvalMembers(const CvXRec& r, CvXNum& out) { return cv_xEvalMembersInLine(r, out); }

@@ -46,6 +46,9 @@ struct CvHooks {
   // sendInPlace would answer that send in place; 0 when it would not. Asks only: the
   // send, its frame and the return item are the caller's to do. Empty: always 0.
   uint16_t (*dataSlot)(const CvItem* object, const CvSymbol* message, bool assign);
+  // The class layer's table generation: what dataSlot answers for a class and a message
+  // stays true while it is unchanged (what depends on the object itself does not).
+  const uint32_t* classGeneration;
   // Whether the object's class answers the message (mixed-case name asked).
   bool (*hasMessage)(const CvItem* object, const char* name);
   const char* (*className)(const CvItem* object);

@@ -94,7 +94,15 @@ constexpr int CV_XARGS_MAX = 4;
 // What a fused call does with the call's value.
 enum class CvXAfter : uint8_t { Push, Store, Drop, Nothing };
 
-struct CvXRec {
+// A data-member slot as the class layer answered it for one class (slot 0: none yet).
+struct CvXSlotCache {
+  uint32_t generation;
+  uint16_t handle;
+  uint16_t slot;
+};
+
+// 256 bytes each (aligned so): a record number becomes an offset with one shift.
+struct alignas(256) CvXRec {
   const uint8_t* orig;  // the group's first byte in the original pcode
   int32_t next;         // offset of the instruction after the group
   int32_t target;       // jumps: offset of the target; XNEXT: offset of its XFOR group
@@ -124,6 +132,10 @@ struct CvXRec {
   CvXAfter after;
   int32_t rest;         // offset of the instruction after the call (FUNCTION/DO/SEND)
   CvXArg args[CV_XARGS_MAX];
+  // Member reads (by leaf) and XSETMEMBER's write: the slot the class layer answered for
+  // the class, under its table generation
+  mutable CvXSlotCache memberSlot[3];
+  mutable CvXSlotCache setSlot;
   // XCALL: the last function called and its pcode, when it has any (a cache that a
   // changed function record only misses)
   mutable CvFunc calledFunction;
@@ -139,6 +151,8 @@ struct CvXFunction {
 };
 // The pcode that the native entry runs, or none.
 const CvXFunction* cv_xlatFunctionOf(CvFunc entry);
+
+static_assert(sizeof(CvXRec) == 256, "a record is 256 bytes");
 
 // The records, in one array that only grows (a grown array leaves the old one in place,
 // so a record read through an old pointer stays valid).

@@ -110,6 +110,16 @@ FUNCTION Main()
    ? "error", Try( {|| Outer( 5 ) } ), Try( {|| Outer( "x" ) } )
    ? "names", Names( 3 )
 
+   // One statement reading and writing a data member of objects of two classes, where
+   // the member lies in different slots
+   a := { Counter():New(), Pair():New(), Counter():New(), Pair():New() }
+   FOR i := 1 TO 8
+      o := a[ ( i - 1 ) % 4 + 1 ]
+      o:n := o:n + i
+      x := o:n * 2
+   NEXT
+   ? "two classes", a[ 1 ]:n, a[ 2 ]:n, a[ 3 ]:n, a[ 4 ]:n, a[ 2 ]:m, x
+
    // RETURN of the sum or difference of two call values, of every kind
    ? "sum of calls", SumOf2( 1, 2 ), SumOf2( 1.5, 2 ), SumOf2( 2147483647, 1 ), SumOf2( "a", "b" ), ;
       DiffOf2( 5, 7 ), DiffOf2( Date(), Date() ), Try( {|| SumOf2( .T., 1 ) } ), Fib( 15 )
@@ -281,3 +291,8 @@ ENDCLASS
 METHOD Inc( x ) CLASS Counter
    ::n := ::n + x
 RETURN Self
+
+CLASS Pair
+   DATA m INIT 100
+   DATA n INIT 0
+ENDCLASS
