@@ -53,7 +53,7 @@ void listCode(const CompiledModule& mod, const uint8_t* pc, size_t len, size_t o
     std::snprintf(buf, sizeof buf, "%6zu  %s %s\n", origin + i, cv_opcodeInfo[p[0]].name, operands.c_str());
     o += buf;
     if (p[0] == OP_PUSHBLOCK || p[0] == OP_PUSHBLOCKSHORT) {
-      size_t off = p[0] == OP_PUSHBLOCKSHORT ? 2 : 7 + 2 * static_cast<size_t>(cv_pcU16(p + 5));
+      const size_t off = cv_pcodeStepLength(p);
       if (p[0] == OP_PUSHBLOCK) {
         std::string refs = "        params " + std::to_string(cv_pcU16(p + 3)) + ", detached locals:";
         for (unsigned r = 0; r < cv_pcU16(p + 5); ++r) refs += " " + std::to_string(cv_pcS16(p + 7 + 2 * r));

@@ -230,17 +230,13 @@ void cv_blockRun(const CvItem* block) {
 // A detached local is nearly always a value-cell reference to a cell that holds a value:
 // that one step is taken here, any longer chain by cv_itemUnRef.
 CvItem* cv_blockLocal(const CvItem* block, int n) {
+  if (CvItem* value = cv_blockLocalCell(block, n)) return value;
   const CvBlockBody* body = CV_IS_BLOCK(block) ? block->item.asBlock.value : nullptr;
   if (!body || !body->locals || n < 1 || n > body->count) {
     cv_itemClear(&s_scratch);
     return &s_scratch;
   }
-  CvItem* ref = &body->locals[n];
-  if (CV_LIKELY(CV_IS_MEMVAR(ref))) {
-    CvItem* value = &cv_memvarCell(static_cast<uint32_t>(ref->item.asRefer.index))->item;
-    if (CV_LIKELY(!CV_IS_BYREF(value))) return value;
-  }
-  return cv_itemUnRef(ref);
+  return cv_itemUnRef(&body->locals[n]);
 }
 
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "vm/item.h"
+#include "vm/memvar.h"
 #include "vm/symbol.h"
 
 struct CvBlockBody {
@@ -35,5 +36,16 @@ void cv_blockRun(const CvItem* block);
 // Detached local n (1-based) followed through its reference; a scratch NIL item when n
 // is out of range, so a stray number never addresses outside the array.
 CvItem* cv_blockLocal(const CvItem* block, int n);
+// The common case of cv_blockLocal, in line: a value-cell reference to a cell that holds
+// no reference, reached in one step; none when cv_blockLocal must do more.
+inline CvItem* cv_blockLocalCell(const CvItem* block, int n) {
+  if (!CV_IS_BLOCK(block)) return nullptr;
+  const CvBlockBody* body = block->item.asBlock.value;
+  if (!body || !body->locals || n < 1 || n > body->count) return nullptr;
+  const CvItem* ref = &body->locals[n];
+  if (!CV_IS_MEMVAR(ref)) return nullptr;
+  CvItem* value = &cv_memvarCell(static_cast<uint32_t>(ref->item.asRefer.index))->item;
+  return CV_IS_BYREF(value) ? nullptr : value;
+}
 // Pushes a block item for a new body (step 4 of creation).
 void cv_blockPush(CvBlockBody* body, uint16_t params);

@@ -229,28 +229,6 @@ void cv_vmSetTraceCalls(bool on) { setWatch(CV_WATCH_TRACE, on); }
 
 namespace {
 
-// Whether a call needs more than the plain prologue and epilogue: a pending macro
-// argument expansion, the profiler or the call trace, or a caller that is being debugged
-// (whose flag the call saves and clears). One test on the common path: the words are
-// or-ed together and tested once.
-inline uint32_t rareWord() {
-  return cv_vm.argLevel | cv_vm.callWatch | static_cast<uint32_t>(cv_vm.debugging);
-}
-inline bool rareSend() { return rareWord() != 0; }
-// cv_vmDo polls the keyboard too when a terminal installed the hook.
-inline bool rareDo() {
-  return (static_cast<uintptr_t>(rareWord()) | reinterpret_cast<uintptr_t>(cv_hooks.pollKeyboard)) != 0;
-}
-
-// Step 3 of closing a call whose caller was not being debugged: the end hook when the
-// callee turned the flag on, and the flag back to the caller's (off).
-inline void leaveUndebugged() {
-  if (CV_UNLIKELY(cv_vm.debugging)) {
-    cv_vmDebugEndHook();
-    cv_vm.debugging = false;
-  }
-}
-
 // The full prologue and epilogue of cv_vmDo and cv_vmSend around their dispatch.
 [[gnu::noinline]] void doFull(uint16_t argCount);
 [[gnu::noinline]] void sendFull(uint16_t argCount);
@@ -333,7 +311,7 @@ void sendFull(uint16_t argCount) {
 // debug information turned it on). A plain function call with a function runs in line;
 // everything else takes the shared dispatch.
 void cv_vmDo(uint16_t argCount) {
-  if (CV_UNLIKELY(rareDo())) {
+  if (CV_UNLIKELY(cv_vmDoIsRare())) {
     doFull(argCount);
     return;
   }
@@ -347,12 +325,12 @@ void cv_vmDo(uint16_t argCount) {
     doDispatch(symbol, self, argCount);
   }
   cv_frameLeave(&save);
-  leaveUndebugged();
+  cv_vmLeaveUndebugged();
 }
 
 // The common send: a message to an object, straight to the class system's lookup.
 void cv_vmSend(uint16_t argCount) {
-  if (CV_UNLIKELY(rareSend())) {
+  if (CV_UNLIKELY(cv_vmSendIsRare())) {
     sendFull(argCount);
     return;
   }
@@ -365,7 +343,7 @@ void cv_vmSend(uint16_t argCount) {
     sendDispatch(symbol, self, argCount);
   }
   cv_frameLeave(&save);
-  leaveUndebugged();
+  cv_vmLeaveUndebugged();
 }
 
 namespace {
@@ -374,7 +352,7 @@ namespace {
 // below it: cv_vmDo's road for a block (self a block, the symbol __EVAL), without the
 // dispatch tests the caller has already answered.
 [[gnu::always_inline]] inline void doBlockInline(uint16_t argCount) {
-  if (CV_UNLIKELY(rareDo())) {
+  if (CV_UNLIKELY(cv_vmDoIsRare())) {
     doFull(argCount);
     return;
   }
@@ -391,7 +369,7 @@ namespace {
   cv_stack.statics = save.statics;
   frame->item.asSymbol.lineno = 0;
   cv_frameLeave(&save);
-  leaveUndebugged();
+  cv_vmLeaveUndebugged();
 }
 
 // EVAL's copy is in line; the evaluations from native code share this one.

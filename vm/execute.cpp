@@ -90,8 +90,6 @@ CV_HOT void pushLogical(bool value) {
   cv_stackPush();
 }
 
-CV_HOT void pushSymbol(CvSymbol* symbol) { cv_stackPushSymbol(symbol); }
-
 // Pushes a copy of the item, following a reference to the item it designates.
 CV_HOT void pushCopyOf(CvItem* source) {
   if (CV_IS_BYREF(source)) source = cv_itemUnRef(source);
@@ -497,32 +495,34 @@ CV_HOT InlineFrame& pushInline() {
   return s_inline[s_inlineDepth++];
 }
 
-// What cv_vmDo does around a plain call is needed in full: a macro argument expansion
-// pending, the keyboard hook, the profiler or call trace, a debugged caller.
-CV_HOT bool callNeedsDo() {
-  return (cv_vm.argLevel != 0) | (cv_vm.callWatch != 0) | cv_vm.debugging | (cv_hooks.pollKeyboard != nullptr);
+// cv_vmSend's call of a method it found for an object, in the frame of the send prepared
+// on the stack.
+inline void callMethodInFrame(uint16_t argCount, CvFunc method) {
+  CvFrameSave save;
+  cv_frameEnter(&save, argCount);
+  method();
+  cv_frameLeave(&save);
+  cv_vmLeaveUndebugged();
 }
-
-// What cv_vmSend does around a method call is needed in full (it polls no keyboard).
-CV_HOT bool sendNeedsSend() { return (cv_vm.argLevel != 0) | (cv_vm.callWatch != 0) | cv_vm.debugging; }
 
 // cv_vmSend's common case: the class layer answers a data member in place, or names the
 // method, which is called in a frame as cv_vmSend would call it. False when the send
 // needs cv_vmSend itself (nothing has been done then).
 inline bool sendDirect(uint16_t argCount) {
-  if (sendNeedsSend() || !cv_hooks.sendInPlace) return false;
+  if (cv_vmSendIsRare() || !cv_hooks.sendInPlace) return false;
   CvFunc method = nullptr;
   if (cv_hooks.sendInPlace(argCount, &method)) return true;
   if (!method) return false;
-  CvFrameSave save;
-  cv_frameEnter(&save, argCount);
-  method();
-  cv_frameLeave(&save);
-  if (CV_UNLIKELY(cv_vm.debugging)) {
-    cv_vmDebugEndHook();
-    cv_vm.debugging = false;
-  }
+  callMethodInFrame(argCount, method);
   return true;
+}
+
+// The NIL slots of a frame from the `have` it holds up to the `want` its FRAME asks for.
+CV_HOT void pushMissingSlots(int have, int want) {
+  for (; have < want; ++have) {
+    (*cv_stack.top)->type = ITEM_NIL;
+    cv_stackPush();
+  }
 }
 
 // XSETMEMBER: o:_m( value ) as a statement, when the class layer would write the
@@ -530,7 +530,7 @@ inline bool sendDirect(uint16_t argCount) {
 // send's answer leaves them. False, with nothing changed, for every other case (the
 // original instructions run it). Out of line: the loop's registers stay for the rest.
 [[gnu::noinline]] bool setMemberInPlace(const CvXRec& r, CvSymbol* symbols) {
-  if (sendNeedsSend() || !cv_hooks.dataSlot || CV_IS_COMPLEX(&cv_stack.returnItem)) return false;
+  if (cv_vmSendIsRare() || !cv_hooks.dataSlot || CV_IS_COMPLEX(&cv_stack.returnItem)) return false;
   CvItem* object = r.selfObject ? cv_stackSelf() : cv_stack.base[r.object + 1];
   if (CV_IS_BYREF(object)) object = cv_itemUnRef(object);
   const uint16_t slot = cv_xDataSlot(r.setSlot, object, &symbols[r.symbol], true);
@@ -908,11 +908,7 @@ dispatch:
       // The common case: no extra arguments to clear; missing slots are pushed as NIL.
       const uint8_t locals = pc[1], params = pc[2];
       if (CV_LIKELY((*cv_stack.base)->item.asSymbol.paramcnt <= params)) {
-        int have = static_cast<int>(cv_stack.top - cv_stack.base) - 2;
-        for (const int want = locals + params; have < want; ++have) {
-          (*cv_stack.top)->type = ITEM_NIL;
-          cv_stackPush();
-        }
+        pushMissingSlots(static_cast<int>(cv_stack.top - cv_stack.base) - 2, locals + params);
         QUIET(3);
       }
       frame(locals, params);
@@ -978,9 +974,9 @@ dispatch:
     }
 
     // ---- calls and messages ----
-    OPCODE(PUSHSYM) pushSymbol(&symbols[cv_pcU16(pc + 1)]); QUIET(3);
-    OPCODE(PUSHSYMNEAR) pushSymbol(&symbols[pc[1]]); QUIET(2);
-    OPCODE(MPUSHSYM) pushSymbol(dynSymbol(pc + 1)); NEXT(5);
+    OPCODE(PUSHSYM) cv_stackPushSymbol(&symbols[cv_pcU16(pc + 1)]); QUIET(3);
+    OPCODE(PUSHSYMNEAR) cv_stackPushSymbol(&symbols[pc[1]]); QUIET(2);
+    OPCODE(MPUSHSYM) cv_stackPushSymbol(dynSymbol(pc + 1)); NEXT(5);
     OPCODE(MESSAGE) message(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
     OPCODE(MMESSAGE) message(dynSymbol(pc + 1)); NEXT(5);
     OPCODE(DO) cv_vmDo(cv_pcU16(pc + 1)); NEXT(3);
@@ -1161,10 +1157,7 @@ leave:
     // call (the frame is copied first: clearing the callee's slots may run code).
     const InlineFrame caller = s_inline[--s_inlineDepth];
     cv_frameLeave(&caller.save);  // may run code that calls in line: caller is a copy
-    if (CV_UNLIKELY(cv_vm.debugging)) {
-      cv_vmDebugEndHook();
-      cv_vm.debugging = false;
-    }
+    cv_vmLeaveUndebugged();
     pcode = caller.pcode;
     pc = caller.pc;
     symbols = caller.symbols;

@@ -69,27 +69,15 @@ struct CvXNum {
   double d;           // Double only
 };
 
-// The item a local's push reads: frame local n, or detached local -n of the running
-// block; a reference is followed to what it designates.
-// Detached local n of the running block: its value cell read in line in the common case
-// (a cell holding no reference), else cv_blockLocal.
-CV_XHOT CvItem* cv_xBlockLocal(int n) {
-  const CvItem* self = cv_stackSelf();
-  if (CV_IS_BLOCK(self)) {
-    const CvBlockBody* body = self->item.asBlock.value;
-    if (body && body->locals && n >= 1 && n <= body->count) {
-      const CvItem* ref = &body->locals[n];
-      if (CV_IS_MEMVAR(ref)) {
-        CvItem* value = &cv_memvarCell(static_cast<uint32_t>(ref->item.asRefer.index))->item;
-        if (!CV_IS_BYREF(value)) return value;
-      }
-    }
-  }
-  return cv_blockLocal(self, n);
-}
-
+// The item a local's push reads and a POPLOCAL writes: frame local n, or detached local
+// -n of the running block; a reference is followed to what it designates.
 CV_XHOT CvItem* cv_xLocal(int16_t n) {
-  CvItem* item = n > 0 ? cv_stack.base[n + 1] : cv_xBlockLocal(-n);
+  CvItem* item;
+  if (n > 0) {
+    item = cv_stack.base[n + 1];
+  } else if (!(item = cv_blockLocalCell(cv_stackSelf(), -n))) {
+    item = cv_blockLocal(cv_stackSelf(), -n);
+  }
   if (CV_IS_BYREF(item)) item = cv_itemUnRef(item);
   return item;
 }
@@ -156,8 +144,7 @@ inline uint16_t cv_xDataSlot(CvXSlotCache& cache, const CvItem* object, const Cv
 }
 
 inline bool cv_xMember(const CvXLeaf& leaf, CvXSlotCache& cache, CvXNum& out) {
-  if ((cv_vm.argLevel != 0) | cv_vm.debugging || !cv_hooks.dataSlot || CV_IS_COMPLEX(&cv_stack.returnItem))
-    return false;
+  if (cv_vmSendIsRare() || !cv_hooks.dataSlot || CV_IS_COMPLEX(&cv_stack.returnItem)) return false;
   CvItem* object = leaf.n == 0 ? cv_stackSelf() : cv_stack.base[leaf.n + 1];
   if (CV_IS_BYREF(object)) object = cv_itemUnRef(object);
   const uint16_t slot = cv_xDataSlot(cache, object, leaf.message, false);
@@ -332,6 +319,20 @@ CV_XHOT bool cv_xEval(const CvXRec& r, CvXNum& out, CvXScratch& x) {
   return cv_xEvalWith(r, out, x, [](const CvXLeaf& l, CvXNum& v) CV_XLAMBDA { return cv_xLeaf(l, v); });
 }
 
+// A conditional jump's condition: a comparison of two leaves tested straight, a nested
+// expression (or one with member reads) evaluated; false for values left to the
+// original instructions.
+CV_XHOT bool cv_xCondition(const CvXRec& r, CvXScratch& x, bool& holds) {
+  if (CV_XLIKELY(r.shape == CvXShape::Two && !r.members)) {
+    if (!cv_xLeaf(r.leaf[0], x.a) || !cv_xLeaf(r.leaf[1], x.b)) return false;
+    holds = cv_xCompare(r.op1, x.a, x.b);
+    return true;
+  }
+  if (!cv_xEval(r, x.v, x)) return false;
+  holds = x.v.i != 0;
+  return true;
+}
+
 // The same with the values in the caller's frame (registers), for the hottest
 // instructions only: every in-lined copy of this takes stack slots of its own.
 CV_XHOT bool cv_xEvalLocal(const CvXRec& r, CvXNum& out) {
@@ -365,9 +366,6 @@ CV_XHOT void cv_xPut(CvItem* dest, const CvXNum& v) {
       return;
   }
 }
-
-// The local a POPLOCAL stores into (through a reference it holds).
-CV_XHOT CvItem* cv_xDest(int16_t n) { return cv_xLocal(n); }
 
 // The item of a group of shape One: a local that owns nothing, else none.
 CV_XHOT const CvItem* cv_xSimpleLocal(const CvXRec& r) {

@@ -70,6 +70,10 @@ inline double cv_pcDouble(const uint8_t* p) {
   return d;
 }
 
+// Length of the instruction at pc for a walk that steps into block bodies: a block's
+// header only (the instructions of its body follow it), else cv_pcodeLength.
+inline uint32_t cv_pcodeStepLength(const uint8_t* pc);
+
 // Length in bytes of the instruction at pc (opcode included). For OP_MACROPUSHARG the
 // symbol-push instruction that follows it is included. 0 for an opcode above 124.
 inline uint32_t cv_pcodeLength(const uint8_t* pc) {
@@ -97,4 +101,10 @@ inline uint32_t cv_pcodeLength(const uint8_t* pc) {
       }
   }
   return 0;
+}
+
+inline uint32_t cv_pcodeStepLength(const uint8_t* pc) {
+  if (pc[0] == OP_PUSHBLOCK) return 7 + 2u * cv_pcU16(pc + 5);
+  if (pc[0] == OP_PUSHBLOCKSHORT) return 2;
+  return cv_pcodeLength(pc);
 }

@@ -82,20 +82,9 @@ void cv_frameLeaveFrom(const CvFrameSave* save, CvItem** top) {
   while (top > base) {
     --top;
     CvItem* item = *top;
-    if (CV_IS_COMPLEX(item)) {
-      // A body that another holder keeps only loses a count (cv_itemClear's outcome
-      // too); anything else is released by cv_itemClearSlow.
-      const uint16_t type = item->type;
-      CvArrayBody* array;
-      CvBlockBody* block;
-      if (type == ITEM_ARRAY && (array = item->item.asArray.value) != nullptr && array->holders > 1) {
-        --array->holders;
-      } else if (type == ITEM_BLOCK && (block = item->item.asBlock.value) != nullptr && block->references > 1) {
-        --block->references;
-      } else {
-        cv_stack.top = top;  // a release may run code that pushes: keep the top exact
-        cv_itemClearSlow(item);
-      }
+    if (CV_IS_COMPLEX(item) && !cv_slotDropSharedHold(item)) {
+      cv_stack.top = top;  // a release may run code that pushes: keep the top exact
+      cv_itemClearSlow(item);
     }
     item->type = ITEM_NIL;
   }

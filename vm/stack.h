@@ -130,26 +130,34 @@ inline CvItem* cv_frameEnter(CvFrameSave* save, uint16_t argCount) {
 // cv_frameLeaveFrom finishes the job out of line, so the loop here calls nothing and
 // needs no saved registers.
 void cv_frameLeaveFrom(const CvFrameSave* save, CvItem** top);
+// A complex slot whose body another holder keeps only loses a count (cv_itemClear's
+// outcome too): true when that was all its clearing needed (the caller then sets it NIL).
+inline bool cv_slotDropSharedHold(CvItem* item) {
+  const uint16_t type = item->type;
+  if (type == ITEM_ARRAY) {
+    CvArrayBody* array = item->item.asArray.value;
+    if (array && array->holders > 1) {
+      --array->holders;
+      return true;
+    }
+  } else if (type == ITEM_BLOCK) {
+    CvBlockBody* block = item->item.asBlock.value;
+    if (block && block->references > 1) {
+      --block->references;
+      return true;
+    }
+  }
+  return false;
+}
 inline void cv_frameLeave(const CvFrameSave* save) {
   CvItem** top = cv_stack.top;
   CvItem** const base = cv_stack.base;
   // Self, the arguments and the locals; the symbol slot below them after the loop.
   while (top > base + 1) {
     CvItem* item = *--top;
-    if (__builtin_expect(CV_IS_COMPLEX(item), 0)) {
-      // A body that another holder keeps only loses a count (cv_itemClear's outcome
-      // too); a release is left to cv_frameLeaveFrom.
-      const uint16_t type = item->type;
-      CvArrayBody* array;
-      CvBlockBody* block;
-      if (type == ITEM_ARRAY && (array = item->item.asArray.value) != nullptr && array->holders > 1) {
-        --array->holders;
-      } else if (type == ITEM_BLOCK && (block = item->item.asBlock.value) != nullptr && block->references > 1) {
-        --block->references;
-      } else {
-        cv_frameLeaveFrom(save, top);
-        return;
-      }
+    if (__builtin_expect(CV_IS_COMPLEX(item), 0) && !cv_slotDropSharedHold(item)) {
+      cv_frameLeaveFrom(save, top);  // a release is left to the out-of-line part
+      return;
     }
     cv_slotSetNil(item);
   }

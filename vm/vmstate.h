@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "vm/hooks.h"
 #include "vm/item.h"
 #include "vm/symbol.h"
 
@@ -50,6 +51,27 @@ extern CvVmState cv_vm;
 CvSymbol* cv_vmDebugEntry();
 // Calls "__DBGENTRY" with no arguments, keeping the return item (the end hook of a call).
 void cv_vmDebugEndHook();
+
+// Whether a send needs more than the plain prologue and epilogue: a pending macro
+// argument expansion, the profiler or the call trace, or a caller that is being debugged
+// (whose flag the call saves and clears). One test on the common path: the words are
+// or-ed together and tested once.
+inline bool cv_vmSendIsRare() {
+  return (cv_vm.argLevel | cv_vm.callWatch | static_cast<uint32_t>(cv_vm.debugging)) != 0;
+}
+// A call (cv_vmDo) polls the keyboard too when a terminal installed the hook.
+inline bool cv_vmDoIsRare() {
+  const uint32_t word = cv_vm.argLevel | cv_vm.callWatch | static_cast<uint32_t>(cv_vm.debugging);
+  return (static_cast<uintptr_t>(word) | reinterpret_cast<uintptr_t>(cv_hooks.pollKeyboard)) != 0;
+}
+// The last step of closing a call whose caller was not being debugged: the end hook when
+// the callee turned the flag on, and the flag back to the caller's (off).
+inline void cv_vmLeaveUndebugged() {
+  if (__builtin_expect(cv_vm.debugging, 0)) {
+    cv_vmDebugEndHook();
+    cv_vm.debugging = false;
+  }
+}
 
 // ---- slow paths of the loop (execute_alias.cpp, execute_macro.cpp, execute_debug.cpp) ----
 void cv_vmPushField(CvSymbol* field);

@@ -63,14 +63,7 @@ bool decode(const uint8_t* pcode, uint32_t length, std::vector<Ins>& out) {
     const uint8_t* pc = pcode + off;
     const uint8_t op = pc[0];
     if (op >= CV_OPCODE_COUNT) return false;
-    uint32_t len;
-    if (op == OP_PUSHBLOCK) {
-      len = 7 + 2u * cv_pcU16(pc + 5);  // the header; the body's instructions follow
-    } else if (op == OP_PUSHBLOCKSHORT) {
-      len = 2;
-    } else {
-      len = cv_pcodeLength(pc);
-    }
+    const uint32_t len = cv_pcodeStepLength(pc);
     if (len == 0 || off + len > length) return false;
     out.push_back({off, len, op});
     off += len;
@@ -339,7 +332,7 @@ class Translator {
   }
 
   // Offset of instruction i (the end of the pcode for i past the last).
-  int64_t offsetOf(size_t i, uint32_t length) const { return i < ins_.size() ? ins_[i].off : length; }
+  int64_t offsetOf(size_t i) const { return i < ins_.size() ? ins_[i].off : length_; }
 
   // Tries every group shape at instruction k; the fused opcode and the record, and the
   // instruction after the group.
@@ -369,7 +362,7 @@ class Translator {
         rec->stepUp = step >= 0;
         rec->target = static_cast<int32_t>(t - ins_[k].off);
         // The line is seen by nothing before the body's or the exit's own LINE.
-        const int64_t body = offsetOf(e + 3, length_);
+        const int64_t body = offsetOf(e + 3);
         rec->lineDead = rec->hasLine && body < length_ && t >= 0 && t < length_ && pcode_[body] == OP_LINE &&
                         pcode_[t] == OP_LINE;
         *fused = OP_XFOR;
@@ -517,8 +510,12 @@ class Translator {
       size_t y;
       if (leaf(x + 1, &index, &y) && (index.kind == CvXLeafKind::Local || index.kind == CvXLeafKind::Whole) &&
           op(y) == OP_ARRAYPOP) {
-        rec->dest = a;
-        rec->index = index;
+        // the element written, as an element read would reach it
+        rec->element.kind = CvXLeafKind::Elem;
+        rec->element.n = a;
+        rec->element.indexIsLocal = index.kind == CvXLeafKind::Local;
+        rec->element.m = index.n;
+        rec->element.k = index.k;
         *fused = OP_XASTORE;
         *after = y + 1;
         return true;
@@ -536,9 +533,9 @@ class Translator {
 
   // A group from instruction k to before instruction after: no jump lands inside it and
   // it is long enough to hold the fused instruction.
-  bool fits(size_t k, size_t after, uint32_t length) const {
+  bool fits(size_t k, size_t after) const {
     const int64_t start = ins_[k].off;
-    const int64_t stop = offsetOf(after, length);
+    const int64_t stop = offsetOf(after);
     if (stop - start < 4) return false;
     if (noStart_[start]) return false;
     for (size_t i = k + 1; i < after; ++i)
@@ -600,11 +597,11 @@ const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol*
     uint8_t fused;
     CvXRec rec;
     size_t after;
-    if (store.count < kMaxRecords && t.match(k, &fused, &rec, &after) && t.fits(k, after, length)) {
+    if (store.count < kMaxRecords && t.match(k, &fused, &rec, &after) && t.fits(k, after)) {
       const uint32_t start = ins[k].off;
       rec.orig = pcode + start;
       for (const CvXLeaf& l : rec.leaf) rec.members |= l.kind == CvXLeafKind::Member;
-      if (rec.next == -1) rec.next = static_cast<int32_t>(t.offsetOf(after, length) - start);
+      if (rec.next == -1) rec.next = static_cast<int32_t>(t.offsetOf(after) - start);
       const uint32_t number = store.add(rec);
       t.group_[start] = static_cast<int32_t>(number);
       t.fusedAt_[start] = fused;

@@ -120,10 +120,10 @@ struct alignas(256) CvXRec {
   bool forHasLine, forLineDead;
   uint16_t forLine;
   int32_t forBody, forExit;
-  int16_t dest;         // XSTORE/XSTOREPUSH/XNEXT: the local; XASTORE: the array local
+  int16_t dest;         // XSTORE/XSTOREPUSH/XNEXT: the local
   int32_t symbol;       // XPUSH: the symbol index pushed with a NIL first, -1 none
   CvXLeaf leaf[3];      // XFOR: counter, end; XNEXT: counter, increment
-  CvXLeaf index;        // XASTORE: the index
+  CvXLeaf element;      // XASTORE: the element written (an Elem leaf)
   // XCALL / XSEND
   uint8_t argc;
   bool isFunction;      // FUNCTION (a value) rather than DO
