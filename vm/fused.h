@@ -12,6 +12,7 @@
 #endif
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -51,6 +52,16 @@ CV_XHOT uint32_t xrecNumber(const uint8_t* pc) {
   uint32_t word;
   std::memcpy(&word, pc, sizeof word);
   return word >> 8;
+}
+
+// The debugger follows lines (cv_vm.debugging && cv_vm.showLines): both flags read as
+// one 16-bit word.
+CV_XHOT bool cv_xLinesWatched() {
+  static_assert(offsetof(CvVmState, showLines) == offsetof(CvVmState, debugging) + 1, "adjacent flags");
+  static_assert(sizeof(bool) == 1, "one-byte flags");
+  uint16_t both;
+  std::memcpy(&both, &cv_vm.debugging, sizeof both);
+  return both == 0x0101;
 }
 
 // Puts back the original first bytes of the group whose fused instruction is at pc (in
@@ -246,18 +257,19 @@ CV_XHOT bool cv_xBinary(CvXOp op, const CvXNum& a, const CvXNum& b, CvXNum& out)
       return true;
     }
     case CvXOp::Mod: {
-      double v;
       if (whole) {
         if (b.i == 0) return false;
-        v = std::copysign(static_cast<double>(a.i % b.i), static_cast<double>(a.i));
+        // C's remainder has the dividend's sign already (64 bits: no INT32_MIN % -1
+        // overflow); only a zero remainder of a negative dividend differs, as -0.0.
+        const int64_t v = a.i % b.i;
         const int decimals = cv_setDecimals();
         if (decimals == 0) {
           out.kind = CvXNum::Whole;  // |v| < |b|: inside the 32-bit range
-          out.i = static_cast<int32_t>(v);
+          out.i = v;
           return true;
         }
         out.kind = CvXNum::Double;
-        out.d = v;
+        out.d = CV_XUNLIKELY(v == 0 && a.i < 0) ? -0.0 : static_cast<double>(v);
         out.decimals = static_cast<uint16_t>(decimals < 0 ? 0 : decimals);
         return true;
       }
@@ -371,4 +383,127 @@ CV_XHOT void cv_xPut(CvItem* dest, const CvXNum& v) {
 CV_XHOT const CvItem* cv_xSimpleLocal(const CvXRec& r) {
   const CvItem* item = cv_xLocal(r.leaf[0].n);
   return CV_IS_COMPLEX(item) ? nullptr : item;
+}
+
+// Writes a value into an item, releasing what the item held.
+CV_XHOT void cv_xPutInto(CvItem* dest, const CvXNum& v) {
+  if (CV_IS_COMPLEX(dest)) cv_itemClearSlow(dest);
+  cv_xPut(dest, v);
+}
+
+// Every other record with an expression (member reads, comparisons), and every value the
+// forms leave: the general evaluator.
+[[gnu::noinline]] inline bool cv_xStoreGeneral(const CvXRec& r, CvItem* dest) {
+  CvXNum v;
+  if (!(r.members ? cv_xEvalMembers(r, v) : cv_xEvalLocal(r, v))) return false;
+  cv_xPutInto(dest, v);
+  return true;
+}
+
+// The evaluator of a record whose shape and operators are known when it is compiled.
+// Its own path reads only what needs no call (frame locals and array elements that are
+// not references, constants) and computes + - * on whole numbers and doubles and % on
+// whole numbers, into a dest that owns nothing: the switches over shape and operators
+// fold away, each operator's branch writes its result kind straight into dest, and the
+// path needs no saved registers. Anything else goes to the general evaluator, which
+// answers the same for every value (see CvXStoreFn).
+CV_XHOT bool cv_xQuickNum(const CvItem* item, CvXNum& out) {
+  const uint16_t type = item->type;
+  if (CV_XLIKELY(type == ITEM_INTEGER || type == ITEM_LONG)) {
+    out.kind = CvXNum::Whole;
+    out.i = item->item.asInteger.value;
+    return true;
+  }
+  if (type == ITEM_DOUBLE) {
+    out.kind = CvXNum::Double;
+    out.d = item->item.asDouble.value;
+    out.decimals = item->item.asDouble.decimal;
+    return true;
+  }
+  return false;  // references too
+}
+
+CV_XHOT bool cv_xQuickLeaf(const CvXLeaf& leaf, CvXNum& out) {
+  if (CV_XLIKELY(leaf.kind == CvXLeafKind::Local)) return cv_xQuickNum(cv_stack.base[leaf.n + 1], out);
+  if (leaf.kind == CvXLeafKind::Whole) {
+    out.kind = CvXNum::Whole;
+    out.i = leaf.k;
+    return true;
+  }
+  if (leaf.kind == CvXLeafKind::Elem) {
+    const CvItem* array = cv_stack.base[leaf.n + 1];
+    if (array->type != ITEM_ARRAY) return false;
+    int64_t n = leaf.k;
+    if (leaf.indexIsLocal) {
+      const CvItem* index = cv_stack.base[leaf.m + 1];
+      if (index->type != ITEM_INTEGER && index->type != ITEM_LONG) return false;
+      n = index->item.asInteger.value;
+    }
+    const CvArrayBody* body = array->item.asArray.value;
+    if (!body || n < 1 || n > body->length) return false;
+    return cv_xQuickNum(&body->items[n - 1], out);
+  }
+  if (leaf.kind == CvXLeafKind::Double) {
+    out.kind = CvXNum::Double;
+    out.d = leaf.d;
+    out.decimals = leaf.decimals;
+    return true;
+  }
+  return false;
+}
+
+template <CvXOp Op>
+CV_XHOT bool cv_xQuickBinary(const CvXNum& a, const CvXNum& b, CvXNum& out) {
+  if constexpr (Op == CvXOp::Mod) {
+    if (a.kind != CvXNum::Whole || b.kind != CvXNum::Whole) return false;
+  }
+  return cv_xBinary(Op, a, b, out);
+}
+
+template <CvXShape S, CvXOp O1, CvXOp O2>
+bool cv_xStoreForm(const CvXRec& r, CvItem* dest) {
+  CvXNum a, b, c, t, v;
+  if (CV_XUNLIKELY(CV_IS_COMPLEX(dest))) return cv_xStoreGeneral(r, dest);
+  if (CV_XUNLIKELY(!cv_xQuickLeaf(r.leaf[0], a) || !cv_xQuickLeaf(r.leaf[1], b))) return cv_xStoreGeneral(r, dest);
+  if constexpr (S == CvXShape::Two) {
+    if (CV_XUNLIKELY(!cv_xQuickBinary<O1>(a, b, v))) return cv_xStoreGeneral(r, dest);
+  } else if constexpr (S == CvXShape::RightNest) {
+    if (CV_XUNLIKELY(!cv_xQuickLeaf(r.leaf[2], c) || !cv_xQuickBinary<O2>(b, c, t) || !cv_xQuickBinary<O1>(a, t, v)))
+      return cv_xStoreGeneral(r, dest);
+  } else {
+    if (CV_XUNLIKELY(!cv_xQuickLeaf(r.leaf[2], c) || !cv_xQuickBinary<O1>(a, b, t) || !cv_xQuickBinary<O2>(t, c, v)))
+      return cv_xStoreGeneral(r, dest);
+  }
+  cv_xPut(dest, v);
+  return true;
+}
+
+// The arithmetic operators (+ - * %), numbered from 0, or -1.
+constexpr int cv_xArith(CvXOp op) {
+  return op >= CvXOp::Plus && op <= CvXOp::Mod ? static_cast<int>(op) - static_cast<int>(CvXOp::Plus) : -1;
+}
+constexpr CvXOp cv_xArithOp(int n) { return static_cast<CvXOp>(static_cast<int>(CvXOp::Plus) + n); }
+
+template <CvXShape S, int... I>
+constexpr CvXStoreFn cv_xNestForms[] = {&cv_xStoreForm<S, cv_xArithOp(I / 4), cv_xArithOp(I % 4)>...};
+
+// The translator's choice of evaluator for a record (none for shape One: a copy).
+inline CvXStoreFn cv_xStoreFor(const CvXRec& r) {
+  static constexpr CvXStoreFn two[] = {
+      &cv_xStoreForm<CvXShape::Two, CvXOp::Plus, CvXOp::None>,
+      &cv_xStoreForm<CvXShape::Two, CvXOp::Minus, CvXOp::None>,
+      &cv_xStoreForm<CvXShape::Two, CvXOp::Mult, CvXOp::None>,
+      &cv_xStoreForm<CvXShape::Two, CvXOp::Mod, CvXOp::None>,
+  };
+  if (r.shape == CvXShape::One) return nullptr;
+  const int op1 = cv_xArith(r.op1), op2 = cv_xArith(r.op2);
+  if (r.members || op1 < 0 || (r.shape != CvXShape::Two && op2 < 0)) return &cv_xStoreGeneral;
+  switch (r.shape) {
+    case CvXShape::Two:
+      return two[op1];
+    case CvXShape::RightNest:
+      return cv_xNestForms<CvXShape::RightNest, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>[op1 * 4 + op2];
+    default:
+      return cv_xNestForms<CvXShape::LeftNest, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>[op1 * 4 + op2];
+  }
 }

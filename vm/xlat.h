@@ -101,8 +101,16 @@ struct CvXSlotCache {
   uint16_t slot;
 };
 
+struct CvItem;
+struct CvXRec;
+// A record's evaluator, chosen by the translator for the group's shape and operators
+// (vm/fused.h): writes the value of the group's expression into dest, releasing what dest
+// held, and answers true; answers false, and changes nothing, for a value it does not handle.
+using CvXStoreFn = bool (*)(const CvXRec& r, CvItem* dest);
+
 // 256 bytes each (aligned so): a record number becomes an offset with one shift.
 struct alignas(256) CvXRec {
+  CvXStoreFn store;     // the expression's evaluator (groups with an expression)
   const uint8_t* orig;  // the group's first byte in the original pcode
   int32_t next;         // offset of the instruction after the group
   int32_t target;       // jumps: offset of the target; XNEXT: offset of its XFOR group
@@ -119,6 +127,8 @@ struct alignas(256) CvXRec {
   // from the NEXT group's start
   bool forHasLine, forLineDead;
   uint16_t forLine;
+  bool stepWatch;       // XNEXT: a line of its own or of its FOR test (the debugger's)
+  int32_t stepLine;     // XNEXT: the line its step and test leave in the frame, -1 none
   int32_t forBody, forExit;
   int16_t dest;         // XSTORE/XSTOREPUSH/XNEXT: the local
   int32_t symbol;       // XPUSH: the symbol index pushed with a NIL first, -1 none
