@@ -423,25 +423,30 @@ CV_XHOT bool cv_xQuickNum(const CvItem* item, CvXNum& out) {
   return false;  // references too
 }
 
-CV_XHOT bool cv_xQuickLeaf(const CvXLeaf& leaf, CvXNum& out) {
-  if (CV_XLIKELY(leaf.kind == CvXLeafKind::Local)) return cv_xQuickNum(cv_stack.base[leaf.n + 1], out);
+CV_XHOT bool cv_xQuickLeaf(CvItem* const* base, const CvXLeaf& leaf, CvXNum& out) {
+  if (CV_XLIKELY(leaf.kind == CvXLeafKind::Local)) return cv_xQuickNum(base[leaf.n + 1], out);
   if (leaf.kind == CvXLeafKind::Whole) {
     out.kind = CvXNum::Whole;
     out.i = leaf.k;
     return true;
   }
   if (leaf.kind == CvXLeafKind::Elem) {
-    const CvItem* array = cv_stack.base[leaf.n + 1];
+    const CvItem* array = base[leaf.n + 1];
     if (array->type != ITEM_ARRAY) return false;
     int64_t n = leaf.k;
     if (leaf.indexIsLocal) {
-      const CvItem* index = cv_stack.base[leaf.m + 1];
+      const CvItem* index = base[leaf.m + 1];
       if (index->type != ITEM_INTEGER && index->type != ITEM_LONG) return false;
       n = index->item.asInteger.value;
     }
     const CvArrayBody* body = array->item.asArray.value;
     if (!body || n < 1 || n > body->length) return false;
     return cv_xQuickNum(&body->items[n - 1], out);
+  }
+  if (leaf.kind == CvXLeafKind::Block) {
+    // a detached local in its value cell, holding no reference
+    const CvItem* cell = cv_blockLocalCell(base[1], -leaf.n);
+    return cell && cv_xQuickNum(cell, out);
   }
   if (leaf.kind == CvXLeafKind::Double) {
     out.kind = CvXNum::Double;
@@ -460,21 +465,67 @@ CV_XHOT bool cv_xQuickBinary(const CvXNum& a, const CvXNum& b, CvXNum& out) {
   return cv_xBinary(Op, a, b, out);
 }
 
-template <CvXShape S, CvXOp O1, CvXOp O2>
-bool cv_xStoreForm(const CvXRec& r, CvItem* dest) {
-  CvXNum a, b, c, t, v;
-  if (CV_XUNLIKELY(CV_IS_COMPLEX(dest))) return cv_xStoreGeneral(r, dest);
-  if (CV_XUNLIKELY(!cv_xQuickLeaf(r.leaf[0], a) || !cv_xQuickLeaf(r.leaf[1], b))) return cv_xStoreGeneral(r, dest);
-  if constexpr (S == CvXShape::Two) {
-    if (CV_XUNLIKELY(!cv_xQuickBinary<O1>(a, b, v))) return cv_xStoreGeneral(r, dest);
-  } else if constexpr (S == CvXShape::RightNest) {
-    if (CV_XUNLIKELY(!cv_xQuickLeaf(r.leaf[2], c) || !cv_xQuickBinary<O2>(b, c, t) || !cv_xQuickBinary<O1>(a, t, v)))
-      return cv_xStoreGeneral(r, dest);
-  } else {
-    if (CV_XUNLIKELY(!cv_xQuickLeaf(r.leaf[2], c) || !cv_xQuickBinary<O1>(a, b, t) || !cv_xQuickBinary<O2>(t, c, v)))
-      return cv_xStoreGeneral(r, dest);
+// XSTORE's general road: the line, then the value into the local (frame or detached,
+// through a reference it holds); dest is not used.
+[[gnu::noinline]] inline bool cv_xStoreLocalGeneral(const CvXRec& r, CvItem*) {
+  if (r.hasLine) {
+    if (CV_XUNLIKELY(cv_xLinesWatched())) return false;
+    (*cv_stack.base)->item.asSymbol.lineno = r.line;
   }
-  cv_xPut(dest, v);
+  CvItem* dest = cv_xLocal(r.dest);
+  if (r.shape == CvXShape::One) {
+    const CvItem* value = cv_xSimpleLocal(r);
+    if (!value) return false;
+    if (CV_IS_COMPLEX(dest)) cv_itemClearSlow(dest);
+    cv_itemCopySimple(dest, value);
+    return true;
+  }
+  return cv_xStoreGeneral(r, dest);
+}
+
+// Where a form writes: the item it is given, or (XSTORE) the frame local r.dest after
+// the group's line.
+enum class CvXInto : uint8_t { Given, Local };
+
+template <CvXInto Into, CvXShape S, CvXOp O1, CvXOp O2>
+bool cv_xStoreForm(const CvXRec& r, CvItem* dest) {
+  constexpr CvXStoreFn general = Into == CvXInto::Local ? &cv_xStoreLocalGeneral : &cv_xStoreGeneral;
+  CvItem* const* base = cv_stack.base;
+  if constexpr (Into == CvXInto::Local) {
+    // The line first: a group that gives up runs its LINE again, which stores the same.
+    if (r.hasLine) {
+      if (CV_XUNLIKELY(cv_xLinesWatched())) return false;
+      (*base)->item.asSymbol.lineno = r.line;
+    }
+    dest = base[r.dest + 1];  // the translator gives this form frame locals only
+    if (CV_XUNLIKELY(dest->type & (ITEM_BYREF | ITEM_STRING | ITEM_ARRAY | ITEM_BLOCK | ITEM_MEMVAR)))
+      return general(r, dest);
+    if constexpr (S == CvXShape::One) {
+      const CvItem* value = base[r.leaf[0].n + 1];  // a frame local (Local leaf)
+      if (CV_XUNLIKELY(value->type & (ITEM_BYREF | ITEM_STRING | ITEM_ARRAY | ITEM_BLOCK | ITEM_MEMVAR)))
+        return general(r, dest);
+      cv_itemCopySimple(dest, value);
+      return true;
+    }
+  } else {
+    if (CV_XUNLIKELY(CV_IS_COMPLEX(dest))) return general(r, dest);
+  }
+  if constexpr (S != CvXShape::One) {
+    CvXNum a, b, c, t, v;
+    if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[0], a) || !cv_xQuickLeaf(base, r.leaf[1], b))) return general(r, dest);
+    if constexpr (S == CvXShape::Two) {
+      if (CV_XUNLIKELY(!cv_xQuickBinary<O1>(a, b, v))) return general(r, dest);
+    } else if constexpr (S == CvXShape::RightNest) {
+      if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[2], c) || !cv_xQuickBinary<O2>(b, c, t) ||
+                       !cv_xQuickBinary<O1>(a, t, v)))
+        return general(r, dest);
+    } else {
+      if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[2], c) || !cv_xQuickBinary<O1>(a, b, t) ||
+                       !cv_xQuickBinary<O2>(t, c, v)))
+        return general(r, dest);
+    }
+    cv_xPut(dest, v);
+  }
   return true;
 }
 
@@ -484,26 +535,72 @@ constexpr int cv_xArith(CvXOp op) {
 }
 constexpr CvXOp cv_xArithOp(int n) { return static_cast<CvXOp>(static_cast<int>(CvXOp::Plus) + n); }
 
-template <CvXShape S, int... I>
-constexpr CvXStoreFn cv_xNestForms[] = {&cv_xStoreForm<S, cv_xArithOp(I / 4), cv_xArithOp(I % 4)>...};
+template <CvXInto Into, CvXShape S, int... I>
+constexpr CvXStoreFn cv_xNestForms[] = {&cv_xStoreForm<Into, S, cv_xArithOp(I / 4), cv_xArithOp(I % 4)>...};
 
-// The translator's choice of evaluator for a record (none for shape One: a copy).
-inline CvXStoreFn cv_xStoreFor(const CvXRec& r) {
+// The translator's choice of evaluator for a record: into a given item (none for shape
+// One, which the handlers copy), or XSTORE's into its local.
+template <CvXInto Into>
+CvXStoreFn cv_xStoreFor(const CvXRec& r) {
   static constexpr CvXStoreFn two[] = {
-      &cv_xStoreForm<CvXShape::Two, CvXOp::Plus, CvXOp::None>,
-      &cv_xStoreForm<CvXShape::Two, CvXOp::Minus, CvXOp::None>,
-      &cv_xStoreForm<CvXShape::Two, CvXOp::Mult, CvXOp::None>,
-      &cv_xStoreForm<CvXShape::Two, CvXOp::Mod, CvXOp::None>,
+      &cv_xStoreForm<Into, CvXShape::Two, CvXOp::Plus, CvXOp::None>,
+      &cv_xStoreForm<Into, CvXShape::Two, CvXOp::Minus, CvXOp::None>,
+      &cv_xStoreForm<Into, CvXShape::Two, CvXOp::Mult, CvXOp::None>,
+      &cv_xStoreForm<Into, CvXShape::Two, CvXOp::Mod, CvXOp::None>,
   };
-  if (r.shape == CvXShape::One) return nullptr;
+  constexpr CvXStoreFn general = Into == CvXInto::Local ? &cv_xStoreLocalGeneral : &cv_xStoreGeneral;
+  if (Into == CvXInto::Local && r.dest <= 0) return general;  // a detached local
+  if (r.shape == CvXShape::One) {
+    if (Into == CvXInto::Given) return nullptr;
+    return r.leaf[0].kind == CvXLeafKind::Local ? &cv_xStoreForm<Into, CvXShape::One, CvXOp::None, CvXOp::None>
+                                                : general;
+  }
   const int op1 = cv_xArith(r.op1), op2 = cv_xArith(r.op2);
-  if (r.members || op1 < 0 || (r.shape != CvXShape::Two && op2 < 0)) return &cv_xStoreGeneral;
+  if (r.members || op1 < 0 || (r.shape != CvXShape::Two && op2 < 0)) return general;
   switch (r.shape) {
     case CvXShape::Two:
       return two[op1];
     case CvXShape::RightNest:
-      return cv_xNestForms<CvXShape::RightNest, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>[op1 * 4 + op2];
+      return cv_xNestForms<Into, CvXShape::RightNest, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>[op1 * 4 + op2];
     default:
-      return cv_xNestForms<CvXShape::LeftNest, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>[op1 * 4 + op2];
+      return cv_xNestForms<Into, CvXShape::LeftNest, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>[op1 * 4 + op2];
+  }
+}
+
+// The general condition: the line, then cv_xCondition.
+[[gnu::noinline]] inline int cv_xTestGeneral(const CvXRec& r) {
+  if (r.hasLine) {
+    if (CV_XUNLIKELY(cv_xLinesWatched())) return -1;
+    (*cv_stack.base)->item.asSymbol.lineno = r.line;
+  }
+  CvXScratch x;
+  bool holds;
+  if (!cv_xCondition(r, x, holds)) return -1;
+  return holds ? 1 : 0;
+}
+
+// A comparison of two leaves read without calls (see cv_xStoreForm).
+template <CvXOp Op>
+int cv_xTestForm(const CvXRec& r) {
+  CvItem* const* base = cv_stack.base;
+  if (r.hasLine) {
+    if (CV_XUNLIKELY(cv_xLinesWatched())) return -1;
+    (*base)->item.asSymbol.lineno = r.line;
+  }
+  CvXNum a, b;
+  if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[0], a) || !cv_xQuickLeaf(base, r.leaf[1], b))) return cv_xTestGeneral(r);
+  return cv_xCompare(Op, a, b) ? 1 : 0;
+}
+
+inline CvXTestFn cv_xTestFor(const CvXRec& r) {
+  if (r.shape != CvXShape::Two || r.members) return &cv_xTestGeneral;
+  switch (r.op1) {
+    case CvXOp::Equal: case CvXOp::ExactlyEqual: return &cv_xTestForm<CvXOp::Equal>;
+    case CvXOp::NotEqual: return &cv_xTestForm<CvXOp::NotEqual>;
+    case CvXOp::Less: return &cv_xTestForm<CvXOp::Less>;
+    case CvXOp::LessEqual: return &cv_xTestForm<CvXOp::LessEqual>;
+    case CvXOp::Greater: return &cv_xTestForm<CvXOp::Greater>;
+    case CvXOp::GreaterEqual: return &cv_xTestForm<CvXOp::GreaterEqual>;
+    default: return &cv_xTestGeneral;
   }
 }

@@ -606,7 +606,8 @@ const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol*
       const uint32_t start = ins[k].off;
       rec.orig = pcode + start;
       for (const CvXLeaf& l : rec.leaf) rec.members |= l.kind == CvXLeafKind::Member;
-      rec.store = cv_xStoreFor(rec);
+      rec.store = fused == OP_XSTORE ? cv_xStoreFor<CvXInto::Local>(rec) : cv_xStoreFor<CvXInto::Given>(rec);
+      if (fused == OP_XJUMPFALSE || fused == OP_XJUMPTRUE) rec.test = cv_xTestFor(rec);
       if (rec.next == -1) rec.next = static_cast<int32_t>(t.offsetOf(after) - start);
       const uint32_t number = store.add(rec);
       t.group_[start] = static_cast<int32_t>(number);
