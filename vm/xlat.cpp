@@ -376,7 +376,7 @@ class Translator {
       int64_t step;
       const int16_t counter = pushedLocal(j);
       if (counter > 0 && wholeConstant(j + 1, &step) && (op(j + 2) == OP_PLUS || op(j + 2) == OP_MINUS) &&
-          poppedLocal(j + 3) == counter && isJump(op(j + 4))) {
+          poppedLocal(j + 3) == counter && isJump(op(j + 4)) && step > INT32_MIN) {
         int64_t t;
         jumpTarget(pcode_, ins_[j + 4], &t);
         if (t >= 0 && t < static_cast<int64_t>(group_.size()) && group_[t] >= 0 && fusedAt_[t] == OP_XFOR) {

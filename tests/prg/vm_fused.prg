@@ -210,6 +210,14 @@ STATIC FUNCTION Loops()
       n := n + 100
    NEXT
    cOut := cOut + "n=" + LTrim( Str( n ) )
+   // the end is the counter itself: read after each step
+   FOR i := 1 TO i
+      n := n + 1
+      IF n > 140
+         EXIT
+      ENDIF
+   NEXT
+   cOut := cOut + " self n=" + LTrim( Str( n ) ) + " i=" + LTrim( Str( i ) )
 RETURN cOut
 
 STATIC FUNCTION LineOfCaller()
