@@ -423,6 +423,20 @@ CV_XHOT bool cv_xQuickNum(const CvItem* item, CvXNum& out) {
   return false;  // references too
 }
 
+CV_XHOT bool cv_xQuickElem(CvItem* const* base, const CvXLeaf& leaf, CvXNum& out) {
+  const CvItem* array = base[leaf.n + 1];
+  if (array->type != ITEM_ARRAY) return false;
+  int64_t n = leaf.k;
+  if (leaf.indexIsLocal) {
+    const CvItem* index = base[leaf.m + 1];
+    if (index->type != ITEM_INTEGER && index->type != ITEM_LONG) return false;
+    n = index->item.asInteger.value;
+  }
+  const CvArrayBody* body = array->item.asArray.value;
+  if (!body || n < 1 || n > body->length) return false;
+  return cv_xQuickNum(&body->items[n - 1], out);
+}
+
 CV_XHOT bool cv_xQuickLeaf(CvItem* const* base, const CvXLeaf& leaf, CvXNum& out) {
   if (CV_XLIKELY(leaf.kind == CvXLeafKind::Local)) return cv_xQuickNum(base[leaf.n + 1], out);
   if (leaf.kind == CvXLeafKind::Whole) {
@@ -430,19 +444,7 @@ CV_XHOT bool cv_xQuickLeaf(CvItem* const* base, const CvXLeaf& leaf, CvXNum& out
     out.i = leaf.k;
     return true;
   }
-  if (leaf.kind == CvXLeafKind::Elem) {
-    const CvItem* array = base[leaf.n + 1];
-    if (array->type != ITEM_ARRAY) return false;
-    int64_t n = leaf.k;
-    if (leaf.indexIsLocal) {
-      const CvItem* index = base[leaf.m + 1];
-      if (index->type != ITEM_INTEGER && index->type != ITEM_LONG) return false;
-      n = index->item.asInteger.value;
-    }
-    const CvArrayBody* body = array->item.asArray.value;
-    if (!body || n < 1 || n > body->length) return false;
-    return cv_xQuickNum(&body->items[n - 1], out);
-  }
+  if (leaf.kind == CvXLeafKind::Elem) return cv_xQuickElem(base, leaf, out);
   if (leaf.kind == CvXLeafKind::Block) {
     // a detached local in its value cell, holding no reference
     const CvItem* cell = cv_blockLocalCell(base[1], -leaf.n);
@@ -455,6 +457,24 @@ CV_XHOT bool cv_xQuickLeaf(CvItem* const* base, const CvXLeaf& leaf, CvXNum& out
     return true;
   }
   return false;
+}
+
+// A leaf whose kind the translator chose the form for (K, a CvXLeafKind), or any leaf
+// (K = cv_xAnyLeaf).
+constexpr int cv_xAnyLeaf = -1;
+template <int K>
+CV_XHOT bool cv_xQuickLeafOf(CvItem* const* base, const CvXLeaf& leaf, CvXNum& out) {
+  if constexpr (K == static_cast<int>(CvXLeafKind::Local)) {
+    return cv_xQuickNum(base[leaf.n + 1], out);
+  } else if constexpr (K == static_cast<int>(CvXLeafKind::Whole)) {
+    out.kind = CvXNum::Whole;
+    out.i = leaf.k;
+    return true;
+  } else if constexpr (K == static_cast<int>(CvXLeafKind::Elem)) {
+    return cv_xQuickElem(base, leaf, out);
+  } else {
+    return cv_xQuickLeaf(base, leaf, out);
+  }
 }
 
 template <CvXOp Op>
@@ -487,7 +507,8 @@ CV_XHOT bool cv_xQuickBinary(const CvXNum& a, const CvXNum& b, CvXNum& out) {
 // the group's line.
 enum class CvXInto : uint8_t { Given, Local };
 
-template <CvXInto Into, CvXShape S, CvXOp O1, CvXOp O2>
+template <CvXInto Into, CvXShape S, CvXOp O1, CvXOp O2, int KA = cv_xAnyLeaf, int KB = cv_xAnyLeaf,
+          int KC = cv_xAnyLeaf>
 bool cv_xStoreForm(const CvXRec& r, CvItem* dest) {
   constexpr CvXStoreFn general = Into == CvXInto::Local ? &cv_xStoreLocalGeneral : &cv_xStoreGeneral;
   CvItem* const* base = cv_stack.base;
@@ -512,15 +533,16 @@ bool cv_xStoreForm(const CvXRec& r, CvItem* dest) {
   }
   if constexpr (S != CvXShape::One) {
     CvXNum a, b, c, t, v;
-    if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[0], a) || !cv_xQuickLeaf(base, r.leaf[1], b))) return general(r, dest);
+    if (CV_XUNLIKELY(!cv_xQuickLeafOf<KA>(base, r.leaf[0], a) || !cv_xQuickLeafOf<KB>(base, r.leaf[1], b)))
+      return general(r, dest);
     if constexpr (S == CvXShape::Two) {
       if (CV_XUNLIKELY(!cv_xQuickBinary<O1>(a, b, v))) return general(r, dest);
     } else if constexpr (S == CvXShape::RightNest) {
-      if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[2], c) || !cv_xQuickBinary<O2>(b, c, t) ||
+      if (CV_XUNLIKELY(!cv_xQuickLeafOf<KC>(base, r.leaf[2], c) || !cv_xQuickBinary<O2>(b, c, t) ||
                        !cv_xQuickBinary<O1>(a, t, v)))
         return general(r, dest);
     } else {
-      if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[2], c) || !cv_xQuickBinary<O1>(a, b, t) ||
+      if (CV_XUNLIKELY(!cv_xQuickLeafOf<KC>(base, r.leaf[2], c) || !cv_xQuickBinary<O1>(a, b, t) ||
                        !cv_xQuickBinary<O2>(t, c, v)))
         return general(r, dest);
     }
@@ -535,37 +557,78 @@ constexpr int cv_xArith(CvXOp op) {
 }
 constexpr CvXOp cv_xArithOp(int n) { return static_cast<CvXOp>(static_cast<int>(CvXOp::Plus) + n); }
 
-template <CvXInto Into, CvXShape S, int... I>
-constexpr CvXStoreFn cv_xNestForms[] = {&cv_xStoreForm<Into, S, cv_xArithOp(I / 4), cv_xArithOp(I % 4)>...};
+// The form tables. Two: by operator, then (XSTORE's) by the kinds of its leaves, the
+// first a frame local or any, the second a frame local, a whole constant, an element or
+// any. Nests: by the two operators, for any leaves or (XSTORE's) for local, local,
+// whole constant.
+constexpr int cv_xLocalLeaf = static_cast<int>(CvXLeafKind::Local);
+constexpr int cv_xWholeLeaf = static_cast<int>(CvXLeafKind::Whole);
+constexpr int cv_xElemLeaf = static_cast<int>(CvXLeafKind::Elem);
+constexpr int cv_xTwoKindsA[] = {cv_xLocalLeaf, cv_xAnyLeaf};
+constexpr int cv_xTwoKindsB[] = {cv_xLocalLeaf, cv_xWholeLeaf, cv_xElemLeaf, cv_xAnyLeaf};
+
+template <CvXInto Into, int... I>  // I = operator * 8 + first kind * 4 + second kind
+constexpr CvXStoreFn cv_xTwoForms[] = {
+    &cv_xStoreForm<Into, CvXShape::Two, cv_xArithOp(I / 8), CvXOp::None, cv_xTwoKindsA[I / 4 % 2], cv_xTwoKindsB[I % 4]>...};
+
+template <CvXInto Into, CvXShape S, int KA, int KB, int KC, int... I>  // I = op1 * 4 + op2
+constexpr CvXStoreFn cv_xNestForms[] = {&cv_xStoreForm<Into, S, cv_xArithOp(I / 4), cv_xArithOp(I % 4), KA, KB, KC>...};
+
+// The index of a leaf kind in a table of kinds ending with cv_xAnyLeaf.
+template <size_t N>
+constexpr int cv_xKindIndex(const int (&kinds)[N], CvXLeafKind kind) {
+  for (size_t i = 0; i + 1 < N; ++i)
+    if (kinds[i] == static_cast<int>(kind)) return static_cast<int>(i);
+  return static_cast<int>(N) - 1;
+}
+
+#define CV_X16 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+#define CV_X32 CV_X16, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
 
 // The translator's choice of evaluator for a record: into a given item (none for shape
 // One, which the handlers copy), or XSTORE's into its local.
 template <CvXInto Into>
 CvXStoreFn cv_xStoreFor(const CvXRec& r) {
-  static constexpr CvXStoreFn two[] = {
-      &cv_xStoreForm<Into, CvXShape::Two, CvXOp::Plus, CvXOp::None>,
-      &cv_xStoreForm<Into, CvXShape::Two, CvXOp::Minus, CvXOp::None>,
-      &cv_xStoreForm<Into, CvXShape::Two, CvXOp::Mult, CvXOp::None>,
-      &cv_xStoreForm<Into, CvXShape::Two, CvXOp::Mod, CvXOp::None>,
-  };
   constexpr CvXStoreFn general = Into == CvXInto::Local ? &cv_xStoreLocalGeneral : &cv_xStoreGeneral;
-  if (Into == CvXInto::Local && r.dest <= 0) return general;  // a detached local
+  constexpr bool local = Into == CvXInto::Local;
+  if (local && r.dest <= 0) return general;  // a detached local
   if (r.shape == CvXShape::One) {
-    if (Into == CvXInto::Given) return nullptr;
+    if (!local) return nullptr;
     return r.leaf[0].kind == CvXLeafKind::Local ? &cv_xStoreForm<Into, CvXShape::One, CvXOp::None, CvXOp::None>
                                                 : general;
   }
   const int op1 = cv_xArith(r.op1), op2 = cv_xArith(r.op2);
   if (r.members || op1 < 0 || (r.shape != CvXShape::Two && op2 < 0)) return general;
-  switch (r.shape) {
-    case CvXShape::Two:
-      return two[op1];
-    case CvXShape::RightNest:
-      return cv_xNestForms<Into, CvXShape::RightNest, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>[op1 * 4 + op2];
-    default:
-      return cv_xNestForms<Into, CvXShape::LeftNest, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15>[op1 * 4 + op2];
+  constexpr int L = cv_xLocalLeaf, W = cv_xWholeLeaf, A = cv_xAnyLeaf;
+  if constexpr (local) {
+    const bool localLocalWhole = r.leaf[0].kind == CvXLeafKind::Local && r.leaf[1].kind == CvXLeafKind::Local &&
+                                 r.leaf[2].kind == CvXLeafKind::Whole;
+    switch (r.shape) {
+      case CvXShape::Two: {
+        const int a = cv_xKindIndex(cv_xTwoKindsA, r.leaf[0].kind), b = cv_xKindIndex(cv_xTwoKindsB, r.leaf[1].kind);
+        return cv_xTwoForms<Into, CV_X32>[op1 * 8 + a * 4 + b];
+      }
+      case CvXShape::RightNest:
+        return localLocalWhole ? cv_xNestForms<Into, CvXShape::RightNest, L, L, W, CV_X16>[op1 * 4 + op2]
+                               : cv_xNestForms<Into, CvXShape::RightNest, A, A, A, CV_X16>[op1 * 4 + op2];
+      default:
+        return localLocalWhole ? cv_xNestForms<Into, CvXShape::LeftNest, L, L, W, CV_X16>[op1 * 4 + op2]
+                               : cv_xNestForms<Into, CvXShape::LeftNest, A, A, A, CV_X16>[op1 * 4 + op2];
+    }
+  } else {
+    switch (r.shape) {
+      case CvXShape::Two:
+        return cv_xNestForms<Into, CvXShape::Two, A, A, A, 0, 4, 8, 12>[op1];
+      case CvXShape::RightNest:
+        return cv_xNestForms<Into, CvXShape::RightNest, A, A, A, CV_X16>[op1 * 4 + op2];
+      default:
+        return cv_xNestForms<Into, CvXShape::LeftNest, A, A, A, CV_X16>[op1 * 4 + op2];
+    }
   }
 }
+
+#undef CV_X32
+#undef CV_X16
 
 // The general condition: the line, then cv_xCondition.
 [[gnu::noinline]] inline int cv_xTestGeneral(const CvXRec& r) {
