@@ -64,6 +64,18 @@ CV_XHOT bool cv_xLinesWatched() {
   return both == 0x0101;
 }
 
+// The offset of a record's exit k (see CvXRec::go) for its fused opcode.
+inline int32_t cv_xExit(const CvXRec& r, uint8_t opcode, int k) {
+  if (opcode == OP_XNEXT) return k ? r.forExit : r.forBody;
+  return k ? r.target : r.next;
+}
+
+// The label index of an exit at this offset.
+constexpr uint8_t cv_xGoIndex(int64_t offset, int k) {
+  return offset >= -128 && offset <= 127 && offset != 1 && offset != 2 ? static_cast<uint8_t>(offset + 128)
+                                                                       : (k ? CV_XGO_FAR1 : CV_XGO_FAR0);
+}
+
 // Puts back the original first bytes of the group whose fused instruction is at pc (in
 // a copy, which is writable), so the group runs as its original instructions from now on.
 inline void cv_xUnfuse(const uint8_t* pc, const CvXRec& r) {

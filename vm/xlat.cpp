@@ -609,6 +609,8 @@ const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol*
       rec.store = fused == OP_XSTORE ? cv_xStoreFor<CvXInto::Local>(rec) : cv_xStoreFor<CvXInto::Given>(rec);
       if (fused == OP_XJUMPFALSE || fused == OP_XJUMPTRUE) rec.test = cv_xTestFor(rec);
       if (rec.next == -1) rec.next = static_cast<int32_t>(t.offsetOf(after) - start);
+      rec.go[0] = cv_xGoIndex(cv_xExit(rec, fused, 0), 0);
+      rec.go[1] = cv_xGoIndex(cv_xExit(rec, fused, 1), 1);
       const uint32_t number = store.add(rec);
       t.group_[start] = static_cast<int32_t>(number);
       t.fusedAt_[start] = fused;

@@ -111,6 +111,8 @@ using CvXStoreFn = bool (*)(const CvXRec& r, CvItem* dest);
 // not, -1 (nothing changed but the line) for a value it does not handle.
 using CvXTestFn = int (*)(const CvXRec& r);
 
+constexpr uint8_t CV_XGO_FAR0 = 0x81, CV_XGO_FAR1 = 0x82;
+
 // 256 bytes each (aligned so): a record number becomes an offset with one shift.
 struct alignas(256) CvXRec {
   // The expression's evaluator (groups with an expression); XSTORE's does its whole work,
@@ -121,6 +123,10 @@ struct alignas(256) CvXRec {
   int32_t next;         // offset of the instruction after the group
   int32_t target;       // jumps: offset of the target; XNEXT: offset of its XFOR group
   uint16_t line;        // a leading LINE's number (hasLine)
+  // The exits' labels (vm/execute_fused.inc, XGO): exit 0 is the next instruction
+  // (XNEXT: the loop's body), exit 1 the target (XNEXT: the loop's exit); the offset
+  // plus 128, or CV_XGO_FAR0/1 for an offset the labels do not cover
+  uint8_t go[2];
   bool hasLine;
   CvXShape shape;
   CvXOp op1, op2;

@@ -129,6 +129,9 @@ FUNCTION Main()
       ? "compare", a[ i ][ 1 ], a[ i ][ 2 ], Try( {|| Compare( a[ i ][ 1 ], a[ i ][ 2 ] ) } )
    NEXT
 
+   // Loops and conditions whose exits lie more than 127 bytes away
+   ? "far", LongExits( 3 ), LongExits( 0 ), LongExits( 2.5 )
+
    // RETURN of the sum or difference of two call values, of every kind
    ? "sum of calls", SumOf2( 1, 2 ), SumOf2( 1.5, 2 ), SumOf2( 2147483647, 1 ), SumOf2( "a", "b" ), ;
       DiffOf2( 5, 7 ), DiffOf2( Date(), Date() ), Try( {|| SumOf2( .T., 1 ) } ), Fib( 15 )
@@ -348,3 +351,42 @@ STATIC FUNCTION Compare( x, y )
    b := {| v | IIf( x < v, "<", "" ) + IIf( x <= v, "l", "" ) + IIf( x > v, ">", "" ) + ;
                IIf( x >= v, "g", "" ) + IIf( x = v, "=", "" ) + IIf( x <> v, "#", "" ) }
 RETURN c + " " + Eval( b, y )
+
+// A loop body and a branch of an IF longer than 127 bytes of pcode each.
+STATIC FUNCTION LongExits( n )
+   LOCAL i, x := 0, y := 0
+   FOR i := 1 TO n
+      x := x + i * 1
+      x := x + i * 2
+      x := x + i * 3
+      x := x + i * 4
+      x := x + i * 5
+      x := x + i * 6
+      x := x + i * 7
+      x := x + i * 8
+      x := x + i * 9
+      x := x + i * 10
+      x := x + i * 11
+      x := x + i * 12
+      x := x + i * 13
+      x := x + i * 14
+      x := x + i * 15
+   NEXT
+   IF n < 3
+      y := y + 1
+      y := y + 2
+      y := y + 3
+      y := y + 4
+      y := y + 5
+      y := y + 6
+      y := y + 7
+      y := y + 8
+      y := y + 9
+      y := y + 10
+      y := y + 11
+      y := y + 12
+      y := y + 13
+      y := y + 14
+      y := y + 15
+   ENDIF
+RETURN LTrim( Str( x ) ) + "/" + LTrim( Str( y ) )
