@@ -1,0 +1,250 @@
+// Calls of one-expression callees, evaluated at the fused call site.
+//
+// A compiled function whose translation is [FRAME][XRETURN expression] (RETURN of an
+// expression over its parameters and constants), and a block evaluated by EVAL whose body
+// is one fused assignment that ends it ({| x | n := n + x }), compute a value from their
+// arguments and nothing else: no call, no line a program could read back, no private, no
+// request. A fused call of such a callee computes that value from the call's arguments
+// where they lie (the caller's locals, constants, the computed argument) and leaves it in
+// the return item, where the callee's RETURN or ENDBLOCK would leave it, without opening
+// the frames. Any value the fused expression does not handle (a NIL for a missing
+// argument, a string, an overflow the operator would raise about) makes the site run the
+// real call for that one time, so errors, messages and substitutions are the callee's own;
+// so do the debugger, the profiler, a keyboard hook and macro argument levels, which the
+// real call path serves (cv_vmDoIsRare).
+#pragma once
+
+#include "vm/fused.h"
+#include "vm/vm.h"
+
+// How a site runs the last function it reached.
+enum class CvXLeafMode : uint8_t {
+  Call,        // a real call
+  Substituted, // a function body whose parameters are the site's locals and constants:
+               // `substituted` is its expression over the caller's frame
+  Function,    // a function body read through the site's arguments (a computed one)
+  Eval,        // EVAL: the block's body is looked at on each call
+};
+
+// A site's answer for the last function it reached (records live as long as the
+// process: so do these, one per call site that ever ran).
+struct CvXLeafSite {
+  CvFunc function;
+  CvXLeafMode mode;
+  const CvXRec* body;   // Substituted, Function: the callee's XRETURN record
+  CvXRec substituted;   // Substituted: body with its parameters replaced by the arguments
+};
+
+// The callee's XRETURN record when the function's translation is [FRAME][XRETURN] over
+// its parameters and constants; none otherwise.
+inline const CvXRec* cv_xLeafBody(const uint8_t* code) {
+  int params = 0;
+  if (code[0] == OP_FRAME) {
+    params = code[2];
+    code += 3;
+  }
+  if (code[0] != OP_XRETURN) return nullptr;
+  const CvXRec& body = cv_xrecs[xrecNumber(code)];
+  if (body.members) return nullptr;
+  const int leaves = body.shape == CvXShape::One ? 1 : body.shape == CvXShape::Two ? 2 : 3;
+  for (int i = 0; i < leaves; ++i) {
+    const CvXLeaf& leaf = body.leaf[i];
+    const bool parameter = leaf.kind == CvXLeafKind::Local && leaf.n >= 1 && leaf.n <= params;
+    const bool constant = leaf.kind == CvXLeafKind::Whole || leaf.kind == CvXLeafKind::Double;
+    if (!parameter && !(constant && body.shape != CvXShape::One)) return nullptr;
+  }
+  return &body;
+}
+
+// The leaf of the caller's frame that argument i of the call r is, when it is one: a
+// local (frame or detached) or a whole constant; false for a computed argument, a NIL,
+// and a long constant under RETURN of the bare parameter (a copy keeps its width).
+inline bool cv_xArgLeaf(const CvXRec& r, int i, bool bare, CvXLeaf& out) {
+  if (i >= r.argc) return false;  // a missing argument: NIL
+  const CvXArg& arg = r.args[i];
+  out = CvXLeaf{};
+  switch (arg.kind) {
+    case CvXArgKind::Local:
+      out.kind = arg.n > 0 ? CvXLeafKind::Local : CvXLeafKind::Block;
+      out.n = arg.n;
+      return true;
+    case CvXArgKind::Long:
+      if (bare) return false;
+      [[fallthrough]];
+    case CvXArgKind::Integer:
+      out.kind = CvXLeafKind::Whole;
+      out.k = arg.k;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What the site r does with `function`; none while the function's translation is not
+// made yet (its first call makes it, and the site asks again).
+inline CvXLeafSite* cv_xLeafSettle(const CvXRec& r, CvFunc function) {
+  CvXLeafSite answer{};
+  answer.function = function;
+  answer.mode = CvXLeafMode::Call;
+  if (function == CV_FUNC_EVAL) {
+    answer.mode = CvXLeafMode::Eval;
+  } else if (const CvXFunction* f = function ? cv_xlatFunctionOf(function) : nullptr) {
+    if (!*f->translation) return nullptr;
+    if (const CvXRec* body = cv_xLeafBody(*f->translation)) {
+      answer.body = body;
+      answer.mode = CvXLeafMode::Substituted;
+      CvXRec& s = answer.substituted;
+      s = *body;
+      const int leaves = body->shape == CvXShape::One ? 1 : body->shape == CvXShape::Two ? 2 : 3;
+      for (int i = 0; i < leaves; ++i) {
+        if (body->leaf[i].kind == CvXLeafKind::Local &&
+            !cv_xArgLeaf(r, body->leaf[i].n - 1, body->shape == CvXShape::One, s.leaf[i]))
+          answer.mode = CvXLeafMode::Function;
+      }
+    }
+  }
+  if (!r.leafSite) r.leafSite = new CvXLeafSite{};
+  *r.leafSite = answer;
+  return r.leafSite;
+}
+
+// The fused opcode the site's answer gives it.
+inline void cv_xLeafMark(const uint8_t* pc, const CvXLeafSite* site) {
+  *const_cast<uint8_t*>(pc) = site->mode == CvXLeafMode::Call ? OP_XCALL : OP_XLEAFCALL;
+}
+
+// An XCALL site's first run (out of line): true when it is now an XLEAFCALL.
+[[gnu::noinline]] inline bool cv_xLeafFirstRun(const CvXRec& r, CvFunc function, const uint8_t* pc) {
+  const CvXLeafSite* site = cv_xLeafSettle(r, function);
+  if (!site) return false;
+  cv_xLeafMark(pc, site);
+  return site->mode != CvXLeafMode::Call;
+}
+
+// The number argument i of the call r passes (its computed argument's value is `computed`).
+CV_XHOT bool cv_xArgNum(const CvXRec& r, int i, const CvXNum& computed, CvXNum& out) {
+  if (i >= r.argc) return false;
+  const CvXArg& arg = r.args[i];
+  switch (arg.kind) {
+    case CvXArgKind::Local:
+      return cv_xNumOf(arg.n > 0 ? cv_xFrameLocal(arg.n) : cv_xLocal(arg.n), out);
+    case CvXArgKind::Integer:
+    case CvXArgKind::Long:
+      out.kind = CvXNum::Whole;
+      out.i = arg.k;
+      return true;
+    case CvXArgKind::Computed:
+      out = computed;
+      return true;
+    default:
+      return false;  // a NIL
+  }
+}
+
+// The value of a leaf of a callee's expression: parameter p is argument `first + p - 1`
+// of the call; a detached local is one of `block`.
+CV_XHOT bool cv_xLeafArg(const CvXRec& call, int first, const CvItem* block, const CvXLeaf& leaf,
+                        const CvXNum& computed, CvXNum& out) {
+  switch (leaf.kind) {
+    case CvXLeafKind::Local:
+      return cv_xArgNum(call, first + leaf.n - 1, computed, out);
+    case CvXLeafKind::Block: {
+      const CvItem* cell = block ? cv_blockLocalCell(block, -leaf.n) : nullptr;
+      return cell && cv_xNumOf(cell, out);
+    }
+    case CvXLeafKind::Whole:
+    case CvXLeafKind::Double:
+      return cv_xLeaf(leaf, out);
+    default:
+      return false;
+  }
+}
+
+// RETURN expression of a function body over the site's arguments, one of them computed.
+CV_XHOT bool cv_xCallLeafFunction(const CvXRec& r, const CvXRec& body, CvXScratch& x) {
+  CvXNum value;
+  const CvXNum& computed = x.v;
+  if (body.shape == CvXShape::One) {
+    // RETURN of the bare parameter: a copy of a long constant would keep its width
+    const int i = body.leaf[0].n - 1;
+    if (i >= r.argc || r.args[i].kind == CvXArgKind::Long || !cv_xArgNum(r, i, computed, value)) return false;
+  } else if (!cv_xEvalWith(body, value, x, [&](const CvXLeaf& l, CvXNum& out) CV_XLAMBDA {
+               return cv_xLeafArg(r, 0, nullptr, l, computed, out);
+             })) {
+    return false;
+  }
+  cv_xPut(&cv_stack.returnItem, value);
+  return true;
+}
+
+// EVAL( block, arguments ) of a block whose body is one fused assignment that ends it:
+// the block's variable (or its dead parameter) and the return item get the value.
+CV_XHOT bool cv_xCallLeafBlock(const CvXRec& r, CvXScratch& x) {
+  if (r.argc < 1 || r.args[0].kind != CvXArgKind::Local) return false;
+  const CvItem* block = r.args[0].n > 0 ? cv_xFrameLocal(r.args[0].n) : cv_xLocal(r.args[0].n);
+  if (block->type != ITEM_BLOCK || !block->item.asBlock.value) return false;
+  const uint8_t* code = block->item.asBlock.value->code;
+  if (code[0] != OP_XSTOREPUSH) return false;
+  const CvXRec& body = cv_xrecs[xrecNumber(code)];
+  if (!body.endsBlock || body.members || body.shape == CvXShape::One) return false;
+  CvXNum value;
+  const CvXNum& computed = x.v;
+  if (!cv_xEvalWith(body, value, x, [&](const CvXLeaf& l, CvXNum& out) CV_XLAMBDA {
+        return cv_xLeafArg(r, 1, block, l, computed, out);
+      }))
+    return false;
+  if (body.dest <= 0) {
+    CvItem* cell = cv_blockLocalCell(block, -body.dest);
+    if (!cell || CV_IS_COMPLEX(cell)) return false;  // a release is left to the block's own store
+    cv_xPut(cell, value);
+  }
+  // A store into a parameter of the block is dead: the block's frame ends with it.
+  cv_xPut(&cv_stack.returnItem, value);
+  return true;
+}
+
+// The old return value: a FUNCTION call clears it before the call in any case (here a
+// string only, whose release runs no code); one a RETURN would leave to RETVALUE, or that
+// a DO keeps, takes the real call.
+inline bool cv_xLeafReturnItemFree(const CvXRec& r) {
+  if (!CV_IS_COMPLEX(&cv_stack.returnItem)) return true;
+  if (!r.isFunction || !CV_IS_STRING(&cv_stack.returnItem)) return false;
+  cv_itemClear(&cv_stack.returnItem);
+  return true;
+}
+
+// The fused call r of `function` at an XLEAFCALL site (pc) as a one-expression callee:
+// true when done (the value in the return item), false when the real call must run. A
+// site that reaches another function settles again, and turns back into an XCALL when
+// that one is not computed here.
+[[gnu::noinline]] inline bool cv_xCallLeaf(const CvXRec& r, CvFunc function, const uint8_t* pc, CvXScratch& x) {
+  const CvXLeafSite* site = r.leafSite;
+  if (CV_XUNLIKELY(site->function != function)) {
+    site = cv_xLeafSettle(r, function);
+    if (!site) return false;
+    cv_xLeafMark(pc, site);
+  }
+  if (site->mode == CvXLeafMode::Call || cv_vmDoIsRare() || !cv_xLeafReturnItemFree(r)) return false;
+  if (CV_XLIKELY(site->mode == CvXLeafMode::Substituted)) {
+    const CvXRec& s = site->substituted;
+    if (s.shape == CvXShape::One) {
+      if (s.leaf[0].kind == CvXLeafKind::Whole) {
+        CvXNum& v = x.t;
+        v.kind = CvXNum::Whole;
+        v.i = s.leaf[0].k;
+        cv_xPut(&cv_stack.returnItem, v);
+        return true;
+      }
+      const CvItem* item = cv_xLocal(s.leaf[0].n);
+      if (CV_IS_COMPLEX(item)) return false;
+      cv_itemCopySimple(&cv_stack.returnItem, item);
+      return true;
+    }
+    CvXNum v;
+    if (!cv_xEval(s, v, x)) return false;
+    cv_xPut(&cv_stack.returnItem, v);
+    return true;
+  }
+  if (site->mode == CvXLeafMode::Eval) return cv_xCallLeafBlock(r, x);
+  return cv_xCallLeafFunction(r, *site->body, x);
+}
