@@ -14,6 +14,9 @@
 // real call path serves (cv_vmDoIsRare).
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "vm/fused.h"
 #include "vm/vm.h"
 
@@ -24,6 +27,8 @@ enum class CvXLeafMode : uint8_t {
                // `substituted` is its expression over the caller's frame
   Function,    // a function body read through the site's arguments (a computed one)
   Eval,        // EVAL: the block's body is looked at on each call
+  Method,      // a send to an object of one class whose method is `::m := expression`
+               // then RETURN Self (`body` the method's XSETMEMBER record)
 };
 
 // A site's answer for the last function it reached (records live as long as the
@@ -33,7 +38,21 @@ struct CvXLeafSite {
   CvXLeafMode mode;
   const CvXRec* body;   // Substituted, Function: the callee's XRETURN record
   CvXRec substituted;   // Substituted: body with its parameters replaced by the arguments
+  // Method: the class and the class layer's generation the answer holds for, the
+  // setter message in the method's module, and the slots the class layer answered
+  uint16_t classHandle;
+  uint32_t generation;
+  const CvSymbol* setMessage;
+  CvXSlotCache readSlot[3];
+  CvXSlotCache setSlot;
 };
+
+// A new site's answer, owned here until the process ends (as the records are).
+inline CvXLeafSite* cv_xLeafNewSite() {
+  static std::vector<std::unique_ptr<CvXLeafSite>> sites;
+  sites.push_back(std::make_unique<CvXLeafSite>());
+  return sites.back().get();
+}
 
 // The callee's XRETURN record when the function's translation is [FRAME][XRETURN] over
 // its parameters and constants; none otherwise.
@@ -103,7 +122,7 @@ inline CvXLeafSite* cv_xLeafSettle(const CvXRec& r, CvFunc function) {
       }
     }
   }
-  if (!r.leafSite) r.leafSite = new CvXLeafSite{};
+  if (!r.leafSite) r.leafSite = cv_xLeafNewSite();
   *r.leafSite = answer;
   return r.leafSite;
 }
@@ -203,13 +222,20 @@ CV_XHOT bool cv_xCallLeafBlock(const CvXRec& r, CvXScratch& x) {
   return true;
 }
 
-// The old return value: a FUNCTION call clears it before the call in any case (here a
-// string only, whose release runs no code); one a RETURN would leave to RETVALUE, or that
-// a DO keeps, takes the real call.
+// The old return value: a FUNCTION call or a send clears it before the call in any case
+// (here only a string, or an array or block that another holder keeps: their release
+// runs no code); one a RETURN would leave to RETVALUE, or that a DO keeps, takes the real
+// call.
 inline bool cv_xLeafReturnItemFree(const CvXRec& r) {
-  if (!CV_IS_COMPLEX(&cv_stack.returnItem)) return true;
-  if (!r.isFunction || !CV_IS_STRING(&cv_stack.returnItem)) return false;
-  cv_itemClear(&cv_stack.returnItem);
+  CvItem* item = &cv_stack.returnItem;
+  if (!CV_IS_COMPLEX(item)) return true;
+  if (!r.isFunction) return false;
+  if (CV_IS_STRING(item)) {
+    cv_itemClear(item);
+    return true;
+  }
+  if (!cv_slotDropSharedHold(item)) return false;
+  item->type = ITEM_NIL;
   return true;
 }
 
@@ -247,4 +273,138 @@ inline bool cv_xLeafReturnItemFree(const CvXRec& r) {
   }
   if (site->mode == CvXLeafMode::Eval) return cv_xCallLeafBlock(r, x);
   return cv_xCallLeafFunction(r, *site->body, x);
+}
+
+// ---- sends
+
+// The method's XSETMEMBER record when its translation is [FRAME] `::m := expression`
+// [LINE] RETURN Self, the expression over its parameters, constants and Self's instance
+// variables; none otherwise.
+inline const CvXRec* cv_xLeafMethodBody(const uint8_t* code) {
+  int params = 0;
+  if (code[0] == OP_FRAME) {
+    params = code[2];
+    code += 3;
+  }
+  if (code[0] != OP_XSETMEMBER) return nullptr;
+  const CvXRec& body = cv_xrecs[xrecNumber(code)];
+  if (!body.selfObject) return nullptr;
+  const uint8_t* after = code + body.next;
+  if (after[0] == OP_LINE) after += 3;
+  if (after[0] != OP_PUSHSELF || after[1] != OP_RETVALUE || after[2] != OP_ENDPROC) return nullptr;
+  const int leaves = body.shape == CvXShape::One ? 1 : body.shape == CvXShape::Two ? 2 : 3;
+  for (int i = 0; i < leaves; ++i) {
+    const CvXLeaf& leaf = body.leaf[i];
+    const bool parameter = leaf.kind == CvXLeafKind::Local && leaf.n >= 1 && leaf.n <= params;
+    const bool constant = leaf.kind == CvXLeafKind::Whole || leaf.kind == CvXLeafKind::Double;
+    const bool member = leaf.kind == CvXLeafKind::Member && leaf.n == 0;
+    if (!parameter && !((constant || member) && body.shape != CvXShape::One)) return nullptr;
+  }
+  return &body;
+}
+
+// The receiver of the send r: Self or a local, through a reference.
+CV_XHOT const CvItem* cv_xSendObject(const CvXRec& r) {
+  if (!r.selfObject) return cv_xLocal(r.object);
+  const CvItem* self = cv_stackSelf();
+  return CV_IS_BYREF(self) ? cv_itemUnRef(const_cast<CvItem*>(self)) : self;
+}
+
+// The object's body when it is an object item of a class, as the in-place send takes it.
+CV_XHOT const CvArrayBody* cv_xClassBody(const CvItem* object) {
+  if (object->type != ITEM_ARRAY) return nullptr;
+  const CvArrayBody* body = object->item.asArray.value;
+  return body && !body->castFrom && body->classHandle ? body : nullptr;
+}
+
+// What the send site r does with the class of `object`; none while the answer cannot be
+// settled yet (a method not translated yet, the profiler or a trace on: its lookups
+// count).
+inline CvXLeafSite* cv_xLeafSettleSend(const CvXRec& r, const CvItem* object, CvSymbol* message) {
+  if (cv_vmSendIsRare()) return nullptr;
+  CvXLeafSite answer{};
+  answer.mode = CvXLeafMode::Call;
+  answer.function = nullptr;
+  const CvArrayBody* body = cv_xClassBody(object);
+  if (body && cv_hooks.findMethod && cv_hooks.dataSlot && cv_hooks.classGeneration) {
+    answer.classHandle = body->classHandle;
+    answer.generation = *cv_hooks.classGeneration;
+    const CvFunc method = cv_hooks.findMethod(object, message, false);
+    if (const CvXFunction* f = method ? cv_xlatFunctionOf(method) : nullptr) {
+      if (!*f->translation) return nullptr;
+      if (const CvXRec* set = cv_xLeafMethodBody(*f->translation)) {
+        answer.mode = CvXLeafMode::Method;
+        answer.function = method;
+        answer.body = set;
+        answer.setMessage = &f->symbols[set->symbol];
+      }
+    }
+  }
+  if (!r.leafSite) r.leafSite = cv_xLeafNewSite();
+  *r.leafSite = answer;
+  return r.leafSite;
+}
+
+inline void cv_xLeafMarkSend(const uint8_t* pc, const CvXLeafSite* site) {
+  *const_cast<uint8_t*>(pc) = site->mode == CvXLeafMode::Method ? OP_XLEAFSEND : OP_XSEND;
+}
+
+// An XSEND site's first run (out of line): true when it is now an XLEAFSEND.
+[[gnu::noinline]] inline bool cv_xLeafSendFirstRun(const CvXRec& r, CvSymbol* symbols, const uint8_t* pc) {
+  const CvXLeafSite* site = cv_xLeafSettleSend(r, cv_xSendObject(r), &symbols[r.symbol]);
+  if (!site) return false;
+  cv_xLeafMarkSend(pc, site);
+  return site->mode == CvXLeafMode::Method;
+}
+
+// The send r at an XLEAFSEND site (pc) run as its method's member assignment: Self's
+// instance variable and the return item (Self, as RETURN Self leaves it) are set; false
+// when the real send must run. An object of another class, or a changed class table,
+// settles the site again (back to XSEND when that method is not of this form).
+[[gnu::noinline]] inline bool cv_xCallLeafSend(const CvXRec& r, CvSymbol* symbols, const uint8_t* pc, CvXScratch& x) {
+  const CvItem* object = cv_xSendObject(r);
+  const CvArrayBody* body = cv_xClassBody(object);
+  if (!body) return false;
+  CvXLeafSite* site = r.leafSite;
+  if (body->classHandle != site->classHandle || *cv_hooks.classGeneration != site->generation) {
+    site = cv_xLeafSettleSend(r, object, &symbols[r.symbol]);
+    if (!site) return false;
+    cv_xLeafMarkSend(pc, site);
+  }
+  if (site->mode != CvXLeafMode::Method || cv_vmSendIsRare()) return false;
+  const CvXRec& set = *site->body;
+  CvXNum value;
+  const CvItem* simple = nullptr;  // shape One: the argument item copied as it is
+  if (set.shape == CvXShape::One) {
+    const int i = set.leaf[0].n - 1;
+    if (i >= r.argc) return false;
+    const CvXArg& arg = r.args[i];
+    if (arg.kind == CvXArgKind::Local) {
+      simple = cv_xLocal(arg.n);
+      if (CV_IS_COMPLEX(simple)) return false;
+    } else if (arg.kind == CvXArgKind::Long || !cv_xArgNum(r, i, x.v, value)) {
+      return false;
+    }
+  } else {
+    const CvXNum& computed = x.v;
+    if (!cv_xEvalWith(set, value, x, [&](const CvXLeaf& l, CvXNum& out) CV_XLAMBDA {
+          if (l.kind != CvXLeafKind::Member) return cv_xLeafArg(r, 0, nullptr, l, computed, out);
+          const uint16_t slot = cv_xDataSlot(site->readSlot[&l - set.leaf], object, l.message, false);
+          return slot && cv_xNumOf(&body->items[slot - 1], out);
+        }))
+      return false;
+  }
+  const uint16_t slot = cv_xDataSlot(site->setSlot, object, site->setMessage, true);
+  if (!slot) return false;
+  CvItem* element = &body->items[slot - 1];
+  if (CV_IS_COMPLEX(element) || !cv_xLeafReturnItemFree(r)) return false;
+  if (simple) {
+    cv_itemCopySimple(element, simple);
+  } else {
+    cv_xPut(element, value);
+  }
+  // RETURN Self: one more holder of the object's body
+  cv_stack.returnItem = *object;
+  ++const_cast<CvArrayBody*>(body)->holders;
+  return true;
 }

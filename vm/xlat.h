@@ -43,6 +43,7 @@ enum CvFusedOpcode : uint8_t {
   OP_XMINUSRET,      // MINUS RETVALUE ENDPROC (no record)
   OP_XLEAFCALL,      // an XCALL whose callee is computed at the site (vm/fused_leaf.h),
                      // set by XCALL's first run; same record
+  OP_XLEAFSEND,      // an XSEND whose method is computed at the site, set likewise
   OP_XLAST_
 };
 constexpr int CV_FUSED_COUNT = OP_XLAST_ - OP_XFOR;

@@ -1,10 +1,11 @@
 // Calls of functions whose body is RETURN of one expression, and EVAL of blocks whose
-// body is one assignment, give what the full calls give: values, kinds, widths, errors
+// body is one assignment, and sends of methods that assign one instance variable and
+// return Self, give what the full calls give: values, kinds, widths, errors
 // raised inside the callee (with the callee's frame), the block's variables.
 // (The expected output was made with fusing switched off.)
 
 FUNCTION Main()
-   LOCAL aValues, i, x, y, n, b, c, cWhere
+   LOCAL aValues, i, x, y, n, b, c, cWhere, o
 
    aValues := { 0, 1, -7, 32767, 2147483647, -2147483648, 1.5, -0.25, 12345678901, ;
                 "ab", .T., NIL, CToD( "" ) }
@@ -78,7 +79,77 @@ FUNCTION Main()
    Show( "two params", Eval( b, 10, 4 ) )
    Show( "n", n )
    Show( "not a block", Try( {|| Eval( 5, 1 ) } ) )
+
+   // Sends of methods that assign one instance variable and return Self
+   o := Counter():New()
+   FOR i := 1 TO 100
+      o:Inc( i )
+   NEXT
+   Show( "o:n", o:n )
+   Show( "o:Inc(1):n", o:Inc( 1 ):n )
+   Show( "same object", o:Inc( 0 ) == o )
+   o:Put( 7 )
+   Show( "put", o:n )
+   o:Put( "text" )
+   Show( "put text", o:n )
+   Show( "inc text", Try( {|| o:Inc( 1 ) } ) )
+   Show( "inc text text", o:Inc( "s" ):n )
+   o:Put( 1 )
+   Show( "inc no arg", Try( {|| o:Inc() } ) )
+   Show( "inc computed", o:Inc( i * 2 ):n )
+   o:Twice()
+   Show( "twice", o:n )
+   // one site, objects of three classes (one inherits Inc, one has its own)
+   aValues := { Counter():New(), Sub():New(), Other():New(), Counter():New() }
+   FOR i := 1 TO 12
+      aValues[ ( i % 4 ) + 1 ]:Inc( i )
+   NEXT
+   FOR i := 1 TO 4
+      ? "class", aValues[ i ]:ClassName(), aValues[ i ]:n
+   NEXT
+   x := NIL
+   Show( "nil receiver", Try( {|| x:Inc( 1 ) } ) )
+   cWhere := ""
+   y := ErrorBlock( {| e | cWhere := ProcName( 1 ) + " " + e:operation, Break( e ) } )
+   o:Put( .T. )
+   BEGIN SEQUENCE
+      o:Inc( 1 )
+   END SEQUENCE
+   ErrorBlock( y )
+   ? "error in", cWhere
 RETURN NIL
+
+CLASS Counter
+   DATA n INIT 0
+   METHOD Inc( x )
+   METHOD Put( x )
+   METHOD Twice()
+ENDCLASS
+
+METHOD Inc( x ) CLASS Counter
+   ::n := ::n + x
+RETURN Self
+
+METHOD Put( x ) CLASS Counter
+   ::n := x
+RETURN Self
+
+METHOD Twice() CLASS Counter
+   ::Inc( ::n )
+RETURN Self
+
+CLASS Sub FROM Counter
+ENDCLASS
+
+CLASS Other
+   DATA n INIT 1000
+   METHOD Inc( x )
+ENDCLASS
+
+METHOD Inc( x ) CLASS Other
+   ::n := ::n - x
+   ::n := ::n * 1
+RETURN Self
 
 STATIC FUNCTION Add( a, b )
 RETURN a + b
