@@ -1,17 +1,21 @@
 // Calls of one-expression callees, evaluated at the fused call site.
 //
-// A compiled function whose translation is [FRAME][XRETURN expression] (RETURN of an
-// expression over its parameters and constants), and a block evaluated by EVAL whose body
-// is one fused assignment that ends it ({| x | n := n + x }), compute a value from their
-// arguments and nothing else: no call, no line a program could read back, no private, no
-// request. A fused call of such a callee computes that value from the call's arguments
-// where they lie (the caller's locals, constants, the computed argument) and leaves it in
-// the return item, where the callee's RETURN or ENDBLOCK would leave it, without opening
-// the frames. Any value the fused expression does not handle (a NIL for a missing
-// argument, a string, an overflow the operator would raise about) makes the site run the
-// real call for that one time, so errors, messages and substitutions are the callee's own;
-// so do the debugger, the profiler, a keyboard hook and macro argument levels, which the
-// real call path serves (cv_vmDoIsRare).
+// Three kinds of callee compute a value from their arguments and nothing else (no call,
+// no line a program could read back, no private, no request):
+//   - a compiled function whose translation is [FRAME][XRETURN expression]: RETURN of an
+//     expression over its parameters and constants;
+//   - a block evaluated by EVAL whose body is one fused assignment that ends it
+//     ({| x | n := n + x });
+//   - a method whose translation is [FRAME] `::m := expression` [LINE] RETURN Self, the
+//     expression over its parameters, constants and Self's instance variables.
+// A fused call or send of such a callee computes that value from the call's arguments
+// where they lie (the caller's locals, constants, the computed argument) and leaves in
+// the return item and the variables what the callee's statements would leave there,
+// without opening the frames. Any value the fused expression does not handle (a NIL for
+// a missing argument, a string, an overflow the operator would raise about) makes the
+// site run the real call for that one time, so errors, messages and substitutions are
+// the callee's own, raised in its frame; so do the debugger, the profiler, a call trace,
+// a keyboard hook and macro argument levels, which the real call path serves.
 #pragma once
 
 #include <memory>
