@@ -12,6 +12,7 @@
 #endif
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -51,6 +52,16 @@ CV_XHOT uint32_t xrecNumber(const uint8_t* pc) {
   uint32_t word;
   std::memcpy(&word, pc, sizeof word);
   return word >> 8;
+}
+
+// The debugger follows lines (cv_vm.debugging && cv_vm.showLines): both flags read as
+// one 16-bit word.
+CV_XHOT bool cv_xLinesWatched() {
+  static_assert(offsetof(CvVmState, showLines) == offsetof(CvVmState, debugging) + 1, "adjacent flags");
+  static_assert(sizeof(bool) == 1, "one-byte flags");
+  uint16_t both;
+  std::memcpy(&both, &cv_vm.debugging, sizeof both);
+  return both == 0x0101;
 }
 
 // Puts back the original first bytes of the group whose fused instruction is at pc (in
@@ -246,18 +257,19 @@ CV_XHOT bool cv_xBinary(CvXOp op, const CvXNum& a, const CvXNum& b, CvXNum& out)
       return true;
     }
     case CvXOp::Mod: {
-      double v;
       if (whole) {
         if (b.i == 0) return false;
-        v = std::copysign(static_cast<double>(a.i % b.i), static_cast<double>(a.i));
+        // C's remainder has the dividend's sign already (64 bits: no INT32_MIN % -1
+        // overflow); only a zero remainder of a negative dividend differs, as -0.0.
+        const int64_t v = a.i % b.i;
         const int decimals = cv_setDecimals();
         if (decimals == 0) {
           out.kind = CvXNum::Whole;  // |v| < |b|: inside the 32-bit range
-          out.i = static_cast<int32_t>(v);
+          out.i = v;
           return true;
         }
         out.kind = CvXNum::Double;
-        out.d = v;
+        out.d = CV_XUNLIKELY(v == 0 && a.i < 0) ? -0.0 : static_cast<double>(v);
         out.decimals = static_cast<uint16_t>(decimals < 0 ? 0 : decimals);
         return true;
       }
@@ -371,4 +383,287 @@ CV_XHOT void cv_xPut(CvItem* dest, const CvXNum& v) {
 CV_XHOT const CvItem* cv_xSimpleLocal(const CvXRec& r) {
   const CvItem* item = cv_xLocal(r.leaf[0].n);
   return CV_IS_COMPLEX(item) ? nullptr : item;
+}
+
+// Writes a value into an item, releasing what the item held.
+CV_XHOT void cv_xPutInto(CvItem* dest, const CvXNum& v) {
+  if (CV_IS_COMPLEX(dest)) cv_itemClearSlow(dest);
+  cv_xPut(dest, v);
+}
+
+// Every other record with an expression (member reads, comparisons), and every value the
+// forms leave: the general evaluator.
+[[gnu::noinline]] inline bool cv_xStoreGeneral(const CvXRec& r, CvItem* dest) {
+  CvXNum v;
+  if (!(r.members ? cv_xEvalMembers(r, v) : cv_xEvalLocal(r, v))) return false;
+  cv_xPutInto(dest, v);
+  return true;
+}
+
+// The evaluator of a record whose shape and operators are known when it is compiled.
+// Its own path reads only what needs no call (frame locals and array elements that are
+// not references, constants) and computes + - * on whole numbers and doubles and % on
+// whole numbers, into a dest that owns nothing: the switches over shape and operators
+// fold away, each operator's branch writes its result kind straight into dest, and the
+// path needs no saved registers. Anything else goes to the general evaluator, which
+// answers the same for every value (see CvXStoreFn).
+CV_XHOT bool cv_xQuickNum(const CvItem* item, CvXNum& out) {
+  const uint16_t type = item->type;
+  if (CV_XLIKELY(type == ITEM_INTEGER || type == ITEM_LONG)) {
+    out.kind = CvXNum::Whole;
+    out.i = item->item.asInteger.value;
+    return true;
+  }
+  if (type == ITEM_DOUBLE) {
+    out.kind = CvXNum::Double;
+    out.d = item->item.asDouble.value;
+    out.decimals = item->item.asDouble.decimal;
+    return true;
+  }
+  return false;  // references too
+}
+
+CV_XHOT bool cv_xQuickElem(CvItem* const* base, const CvXLeaf& leaf, CvXNum& out) {
+  const CvItem* array = base[leaf.n + 1];
+  if (array->type != ITEM_ARRAY) return false;
+  int64_t n = leaf.k;
+  if (leaf.indexIsLocal) {
+    const CvItem* index = base[leaf.m + 1];
+    if (index->type != ITEM_INTEGER && index->type != ITEM_LONG) return false;
+    n = index->item.asInteger.value;
+  }
+  const CvArrayBody* body = array->item.asArray.value;
+  if (!body || n < 1 || n > body->length) return false;
+  return cv_xQuickNum(&body->items[n - 1], out);
+}
+
+CV_XHOT bool cv_xQuickLeaf(CvItem* const* base, const CvXLeaf& leaf, CvXNum& out) {
+  if (CV_XLIKELY(leaf.kind == CvXLeafKind::Local)) return cv_xQuickNum(base[leaf.n + 1], out);
+  if (leaf.kind == CvXLeafKind::Whole) {
+    out.kind = CvXNum::Whole;
+    out.i = leaf.k;
+    return true;
+  }
+  if (leaf.kind == CvXLeafKind::Elem) return cv_xQuickElem(base, leaf, out);
+  if (leaf.kind == CvXLeafKind::Block) {
+    // a detached local in its value cell, holding no reference
+    const CvItem* cell = cv_blockLocalCell(base[1], -leaf.n);
+    return cell && cv_xQuickNum(cell, out);
+  }
+  if (leaf.kind == CvXLeafKind::Double) {
+    out.kind = CvXNum::Double;
+    out.d = leaf.d;
+    out.decimals = leaf.decimals;
+    return true;
+  }
+  return false;
+}
+
+// A leaf whose kind the translator chose the form for (K, a CvXLeafKind), or any leaf
+// (K = cv_xAnyLeaf).
+constexpr int cv_xAnyLeaf = -1;
+template <int K>
+CV_XHOT bool cv_xQuickLeafOf(CvItem* const* base, const CvXLeaf& leaf, CvXNum& out) {
+  if constexpr (K == static_cast<int>(CvXLeafKind::Local)) {
+    return cv_xQuickNum(base[leaf.n + 1], out);
+  } else if constexpr (K == static_cast<int>(CvXLeafKind::Whole)) {
+    out.kind = CvXNum::Whole;
+    out.i = leaf.k;
+    return true;
+  } else if constexpr (K == static_cast<int>(CvXLeafKind::Elem)) {
+    return cv_xQuickElem(base, leaf, out);
+  } else {
+    return cv_xQuickLeaf(base, leaf, out);
+  }
+}
+
+template <CvXOp Op>
+CV_XHOT bool cv_xQuickBinary(const CvXNum& a, const CvXNum& b, CvXNum& out) {
+  if constexpr (Op == CvXOp::Mod) {
+    if (a.kind != CvXNum::Whole || b.kind != CvXNum::Whole) return false;
+  }
+  return cv_xBinary(Op, a, b, out);
+}
+
+// XSTORE's general road: the line, then the value into the local (frame or detached,
+// through a reference it holds); dest is not used.
+[[gnu::noinline]] inline bool cv_xStoreLocalGeneral(const CvXRec& r, CvItem*) {
+  if (r.hasLine) {
+    if (CV_XUNLIKELY(cv_xLinesWatched())) return false;
+    (*cv_stack.base)->item.asSymbol.lineno = r.line;
+  }
+  CvItem* dest = cv_xLocal(r.dest);
+  if (r.shape == CvXShape::One) {
+    const CvItem* value = cv_xSimpleLocal(r);
+    if (!value) return false;
+    if (CV_IS_COMPLEX(dest)) cv_itemClearSlow(dest);
+    cv_itemCopySimple(dest, value);
+    return true;
+  }
+  return cv_xStoreGeneral(r, dest);
+}
+
+// Where a form writes: the item it is given, or (XSTORE) the frame local r.dest after
+// the group's line.
+enum class CvXInto : uint8_t { Given, Local };
+
+template <CvXInto Into, CvXShape S, CvXOp O1, CvXOp O2, int KA = cv_xAnyLeaf, int KB = cv_xAnyLeaf,
+          int KC = cv_xAnyLeaf>
+bool cv_xStoreForm(const CvXRec& r, CvItem* dest) {
+  constexpr CvXStoreFn general = Into == CvXInto::Local ? &cv_xStoreLocalGeneral : &cv_xStoreGeneral;
+  CvItem* const* base = cv_stack.base;
+  if constexpr (Into == CvXInto::Local) {
+    // The line first: a group that gives up runs its LINE again, which stores the same.
+    if (r.hasLine) {
+      if (CV_XUNLIKELY(cv_xLinesWatched())) return false;
+      (*base)->item.asSymbol.lineno = r.line;
+    }
+    dest = base[r.dest + 1];  // the translator gives this form frame locals only
+    if (CV_XUNLIKELY(dest->type & (ITEM_BYREF | ITEM_STRING | ITEM_ARRAY | ITEM_BLOCK | ITEM_MEMVAR)))
+      return general(r, dest);
+    if constexpr (S == CvXShape::One) {
+      const CvItem* value = base[r.leaf[0].n + 1];  // a frame local (Local leaf)
+      if (CV_XUNLIKELY(value->type & (ITEM_BYREF | ITEM_STRING | ITEM_ARRAY | ITEM_BLOCK | ITEM_MEMVAR)))
+        return general(r, dest);
+      cv_itemCopySimple(dest, value);
+      return true;
+    }
+  } else {
+    if (CV_XUNLIKELY(CV_IS_COMPLEX(dest))) return general(r, dest);
+  }
+  if constexpr (S != CvXShape::One) {
+    CvXNum a, b, c, t, v;
+    if (CV_XUNLIKELY(!cv_xQuickLeafOf<KA>(base, r.leaf[0], a) || !cv_xQuickLeafOf<KB>(base, r.leaf[1], b)))
+      return general(r, dest);
+    if constexpr (S == CvXShape::Two) {
+      if (CV_XUNLIKELY(!cv_xQuickBinary<O1>(a, b, v))) return general(r, dest);
+    } else if constexpr (S == CvXShape::RightNest) {
+      if (CV_XUNLIKELY(!cv_xQuickLeafOf<KC>(base, r.leaf[2], c) || !cv_xQuickBinary<O2>(b, c, t) ||
+                       !cv_xQuickBinary<O1>(a, t, v)))
+        return general(r, dest);
+    } else {
+      if (CV_XUNLIKELY(!cv_xQuickLeafOf<KC>(base, r.leaf[2], c) || !cv_xQuickBinary<O1>(a, b, t) ||
+                       !cv_xQuickBinary<O2>(t, c, v)))
+        return general(r, dest);
+    }
+    cv_xPut(dest, v);
+  }
+  return true;
+}
+
+// The arithmetic operators (+ - * %), numbered from 0, or -1.
+constexpr int cv_xArith(CvXOp op) {
+  return op >= CvXOp::Plus && op <= CvXOp::Mod ? static_cast<int>(op) - static_cast<int>(CvXOp::Plus) : -1;
+}
+constexpr CvXOp cv_xArithOp(int n) { return static_cast<CvXOp>(static_cast<int>(CvXOp::Plus) + n); }
+
+// The form tables. Two: by operator, then (XSTORE's) by the kinds of its leaves, the
+// first a frame local or any, the second a frame local, a whole constant, an element or
+// any. Nests: by the two operators, for any leaves or (XSTORE's) for local, local,
+// whole constant.
+constexpr int cv_xLocalLeaf = static_cast<int>(CvXLeafKind::Local);
+constexpr int cv_xWholeLeaf = static_cast<int>(CvXLeafKind::Whole);
+constexpr int cv_xElemLeaf = static_cast<int>(CvXLeafKind::Elem);
+constexpr int cv_xTwoKindsA[] = {cv_xLocalLeaf, cv_xAnyLeaf};
+constexpr int cv_xTwoKindsB[] = {cv_xLocalLeaf, cv_xWholeLeaf, cv_xElemLeaf, cv_xAnyLeaf};
+
+template <CvXInto Into, int... I>  // I = operator * 8 + first kind * 4 + second kind
+constexpr CvXStoreFn cv_xTwoForms[] = {
+    &cv_xStoreForm<Into, CvXShape::Two, cv_xArithOp(I / 8), CvXOp::None, cv_xTwoKindsA[I / 4 % 2], cv_xTwoKindsB[I % 4]>...};
+
+template <CvXInto Into, CvXShape S, int KA, int KB, int KC, int... I>  // I = op1 * 4 + op2
+constexpr CvXStoreFn cv_xNestForms[] = {&cv_xStoreForm<Into, S, cv_xArithOp(I / 4), cv_xArithOp(I % 4), KA, KB, KC>...};
+
+// The index of a leaf kind in a table of kinds ending with cv_xAnyLeaf.
+template <size_t N>
+constexpr int cv_xKindIndex(const int (&kinds)[N], CvXLeafKind kind) {
+  for (size_t i = 0; i + 1 < N; ++i)
+    if (kinds[i] == static_cast<int>(kind)) return static_cast<int>(i);
+  return static_cast<int>(N) - 1;
+}
+
+#define CV_X16 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+#define CV_X32 CV_X16, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
+
+// The translator's choice of evaluator for a record: into a given item (none for shape
+// One, which the handlers copy), or XSTORE's into its local.
+template <CvXInto Into>
+CvXStoreFn cv_xStoreFor(const CvXRec& r) {
+  constexpr CvXStoreFn general = Into == CvXInto::Local ? &cv_xStoreLocalGeneral : &cv_xStoreGeneral;
+  constexpr bool local = Into == CvXInto::Local;
+  if (local && r.dest <= 0) return general;  // a detached local
+  if (r.shape == CvXShape::One) {
+    if (!local) return nullptr;
+    return r.leaf[0].kind == CvXLeafKind::Local ? &cv_xStoreForm<Into, CvXShape::One, CvXOp::None, CvXOp::None>
+                                                : general;
+  }
+  const int op1 = cv_xArith(r.op1), op2 = cv_xArith(r.op2);
+  if (r.members || op1 < 0 || (r.shape != CvXShape::Two && op2 < 0)) return general;
+  constexpr int L = cv_xLocalLeaf, W = cv_xWholeLeaf, A = cv_xAnyLeaf;
+  if constexpr (local) {
+    const bool localLocalWhole = r.leaf[0].kind == CvXLeafKind::Local && r.leaf[1].kind == CvXLeafKind::Local &&
+                                 r.leaf[2].kind == CvXLeafKind::Whole;
+    switch (r.shape) {
+      case CvXShape::Two: {
+        const int a = cv_xKindIndex(cv_xTwoKindsA, r.leaf[0].kind), b = cv_xKindIndex(cv_xTwoKindsB, r.leaf[1].kind);
+        return cv_xTwoForms<Into, CV_X32>[op1 * 8 + a * 4 + b];
+      }
+      case CvXShape::RightNest:
+        return localLocalWhole ? cv_xNestForms<Into, CvXShape::RightNest, L, L, W, CV_X16>[op1 * 4 + op2]
+                               : cv_xNestForms<Into, CvXShape::RightNest, A, A, A, CV_X16>[op1 * 4 + op2];
+      default:
+        return localLocalWhole ? cv_xNestForms<Into, CvXShape::LeftNest, L, L, W, CV_X16>[op1 * 4 + op2]
+                               : cv_xNestForms<Into, CvXShape::LeftNest, A, A, A, CV_X16>[op1 * 4 + op2];
+    }
+  } else {
+    switch (r.shape) {
+      case CvXShape::Two:
+        return cv_xNestForms<Into, CvXShape::Two, A, A, A, 0, 4, 8, 12>[op1];
+      case CvXShape::RightNest:
+        return cv_xNestForms<Into, CvXShape::RightNest, A, A, A, CV_X16>[op1 * 4 + op2];
+      default:
+        return cv_xNestForms<Into, CvXShape::LeftNest, A, A, A, CV_X16>[op1 * 4 + op2];
+    }
+  }
+}
+
+#undef CV_X32
+#undef CV_X16
+
+// The general condition: the line, then cv_xCondition.
+[[gnu::noinline]] inline int cv_xTestGeneral(const CvXRec& r) {
+  if (r.hasLine) {
+    if (CV_XUNLIKELY(cv_xLinesWatched())) return -1;
+    (*cv_stack.base)->item.asSymbol.lineno = r.line;
+  }
+  CvXScratch x;
+  bool holds;
+  if (!cv_xCondition(r, x, holds)) return -1;
+  return holds ? 1 : 0;
+}
+
+// A comparison of two leaves read without calls (see cv_xStoreForm).
+template <CvXOp Op>
+int cv_xTestForm(const CvXRec& r) {
+  CvItem* const* base = cv_stack.base;
+  if (r.hasLine) {
+    if (CV_XUNLIKELY(cv_xLinesWatched())) return -1;
+    (*base)->item.asSymbol.lineno = r.line;
+  }
+  CvXNum a, b;
+  if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[0], a) || !cv_xQuickLeaf(base, r.leaf[1], b))) return cv_xTestGeneral(r);
+  return cv_xCompare(Op, a, b) ? 1 : 0;
+}
+
+inline CvXTestFn cv_xTestFor(const CvXRec& r) {
+  if (r.shape != CvXShape::Two || r.members) return &cv_xTestGeneral;
+  switch (r.op1) {
+    case CvXOp::Equal: case CvXOp::ExactlyEqual: return &cv_xTestForm<CvXOp::Equal>;
+    case CvXOp::NotEqual: return &cv_xTestForm<CvXOp::NotEqual>;
+    case CvXOp::Less: return &cv_xTestForm<CvXOp::Less>;
+    case CvXOp::LessEqual: return &cv_xTestForm<CvXOp::LessEqual>;
+    case CvXOp::Greater: return &cv_xTestForm<CvXOp::Greater>;
+    case CvXOp::GreaterEqual: return &cv_xTestForm<CvXOp::GreaterEqual>;
+    default: return &cv_xTestGeneral;
+  }
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vm/fused.h"
 #include "vm/pcode.h"
 #include "vm/vm.h"
 
@@ -375,7 +376,7 @@ class Translator {
       int64_t step;
       const int16_t counter = pushedLocal(j);
       if (counter > 0 && wholeConstant(j + 1, &step) && (op(j + 2) == OP_PLUS || op(j + 2) == OP_MINUS) &&
-          poppedLocal(j + 3) == counter && isJump(op(j + 4))) {
+          poppedLocal(j + 3) == counter && isJump(op(j + 4)) && step > INT32_MIN) {
         int64_t t;
         jumpTarget(pcode_, ins_[j + 4], &t);
         if (t >= 0 && t < static_cast<int64_t>(group_.size()) && group_[t] >= 0 && fusedAt_[t] == OP_XFOR) {
@@ -395,6 +396,10 @@ class Translator {
             rec->forHasLine = test.hasLine;
             rec->forLineDead = test.lineDead;
             rec->forLine = test.line;
+            // What the two LINEs leave: the test's line (unless its body and exit set
+            // their own), else the NEXT's own.
+            rec->stepWatch = rec->hasLine || test.hasLine;
+            rec->stepLine = test.hasLine ? (test.lineDead ? -1 : test.line) : (rec->hasLine ? rec->line : -1);
             rec->forBody = toTest + test.next;
             rec->forExit = toTest + test.target;
             *fused = OP_XNEXT;
@@ -601,6 +606,8 @@ const uint8_t* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol*
       const uint32_t start = ins[k].off;
       rec.orig = pcode + start;
       for (const CvXLeaf& l : rec.leaf) rec.members |= l.kind == CvXLeafKind::Member;
+      rec.store = fused == OP_XSTORE ? cv_xStoreFor<CvXInto::Local>(rec) : cv_xStoreFor<CvXInto::Given>(rec);
+      if (fused == OP_XJUMPFALSE || fused == OP_XJUMPTRUE) rec.test = cv_xTestFor(rec);
       if (rec.next == -1) rec.next = static_cast<int32_t>(t.offsetOf(after) - start);
       const uint32_t number = store.add(rec);
       t.group_[start] = static_cast<int32_t>(number);

@@ -65,8 +65,8 @@ struct CvXLeaf {
   uint16_t decimals;  // Double
   int16_t n;          // Local/Block/Elem: the local number as in the pcode
   int16_t m;          // Elem: the index local
-  int64_t k;          // Whole, Elem constant index
   union {
+    int64_t k;                // Whole, Elem constant index
     double d;                 // Double
     const CvSymbol* message;  // Member
   };
@@ -104,8 +104,22 @@ struct CvXSlotCache {
   uint16_t slot;
 };
 
+struct CvItem;
+struct CvXRec;
+// A record's evaluator, chosen by the translator for the group's shape and operators
+// (vm/fused.h): writes the value of the group's expression into dest, releasing what dest
+// held, and answers true; answers false, and changes nothing, for a value it does not handle.
+using CvXStoreFn = bool (*)(const CvXRec& r, CvItem* dest);
+// A conditional jump's evaluator: the group's line, then its condition: 1 holds, 0 does
+// not, -1 (nothing changed but the line) for a value it does not handle.
+using CvXTestFn = int (*)(const CvXRec& r);
+
 // 256 bytes each (aligned so): a record number becomes an offset with one shift.
 struct alignas(256) CvXRec {
+  // The expression's evaluator (groups with an expression); XSTORE's does its whole work,
+  // line and local included (dest unused)
+  CvXStoreFn store;
+  CvXTestFn test;       // XJUMPFALSE/XJUMPTRUE: the condition's evaluator
   const uint8_t* orig;  // the group's first byte in the original pcode
   int32_t next;         // offset of the instruction after the group
   int32_t target;       // jumps: offset of the target; XNEXT: offset of its XFOR group
@@ -121,7 +135,9 @@ struct alignas(256) CvXRec {
   // XNEXT: its FOR test, copied (leaf[2] is the end, stepUp the step's sign); offsets
   // from the NEXT group's start
   bool forHasLine, forLineDead;
+  bool stepWatch;       // XNEXT: a line of its own or of its FOR test (the debugger's)
   uint16_t forLine;
+  int32_t stepLine;     // XNEXT: the line its step and test leave in the frame, -1 none
   int32_t forBody, forExit;
   int16_t dest;         // XSTORE/XSTOREPUSH/XNEXT: the local
   int32_t symbol;       // XPUSH: the symbol index pushed with a NIL first, -1 none

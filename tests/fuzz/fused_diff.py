@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Differential test of the fused instructions: generates programs of random statements
 over locals of every kind (whole numbers across the 16- and 32-bit limits, doubles with
-decimals, strings, logicals, dates, NIL, arrays, references, detached block locals) and
+decimals, strings, logicals, dates, NIL, arrays, references, detached block locals, also
+compared in a block), under SET DECIMALS 0, 2 and 4, and
 runs each through cvrun twice, fused and with CORVINA_NOFUSE set. The two outputs must be
 byte for byte the same. Every statement runs under an error block that reports the error
 and goes on, so type errors, zero divisors and bound errors are compared too.
@@ -44,7 +45,7 @@ def expression(rng):
 
 
 def statement(rng, depth=0):
-    kind = rng.randrange(10)
+    kind = rng.randrange(11)
     target = rng.choice(LOCALS)
     if kind <= 2:
         return [f"{target} := {expression(rng)}"]
@@ -81,17 +82,21 @@ def statement(rng, depth=0):
         return [rng.choice([f"Twice( @{target} )", f"o:n := {leaf(rng)}", f"{target} := o:n + {leaf(rng)}",
                             f"o:n := o:n {rng.choice(OPS)} {leaf(rng)}", f"o:n := {expression(rng)}",
                             f"o:Add( {leaf(rng)} )", f"{target} := o:Add( {expression(rng)} ):n"])]
-    return [f"{target} := Eval( bAdd, {leaf(rng)} )"]
+    if kind == 9:
+        return [f"{target} := Eval( {rng.choice(['bAdd', 'bMin'])}, {leaf(rng)} )"]
+    # the decimals of % and of whole results past 32 bits
+    return [f"SET DECIMALS TO {rng.choice(['0', '2', '4'])}"]
 
 
 def program(rng, statements):
     lines = ["FUNCTION Main()",
-             "   LOCAL a, b, c, d, i, n, x, bAdd, nLine, o := Acc():New()",
+             "   LOCAL a, b, c, d, i, n, x, bAdd, bMin, nLine, o := Acc():New()",
              "   ErrorBlock( {| e | Report( e ) } )"]
     for name in LOCALS:
         lines.append(f"   {name} := {rng.choice(VALUES)}")
     lines.append(f"   x := {{ {', '.join(rng.choice(VALUES) for _ in range(4))} }}")
     lines.append("   bAdd := {| v | a := a + v }")
+    lines.append("   bMin := {| v | IIf( a < v, a, v ) }")
     for k in range(statements):
         lines.append(f"   BEGIN SEQUENCE")
         lines += ["      " + s for s in statement(rng)]
@@ -105,7 +110,10 @@ def program(rng, statements):
               "STATIC FUNCTION Same( p )",
               "RETURN p", "",
               "STATIC FUNCTION Twice( r )",
+              "   LOCAL q := r",
               "   r := r * 2",
+              "   q := r",
+              "   r := q - r % 3",
               "RETURN NIL", "",
               "STATIC FUNCTION Report( e )",
               "   LOCAL cArgs := '', j",

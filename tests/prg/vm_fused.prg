@@ -120,6 +120,15 @@ FUNCTION Main()
    NEXT
    ? "two classes", a[ 1 ]:n, a[ 2 ]:n, a[ 3 ]:n, a[ 4 ]:n, a[ 2 ]:m, x
 
+   // Conditional jumps on each comparison, both ways, of whole numbers, doubles and
+   // both, and a comparison the operator refuses; in a function and, over a detached
+   // local, in a block
+   a := { { 1, 2 }, { 2, 2 }, { 3, 2 }, { -1, 1.5 }, { 2.5, 2.5 }, { 2.5, 2 }, ;
+          { 2147483647, -2147483648 }, { 40000, 40000 }, { 1, "a" } }
+   FOR i := 1 TO Len( a )
+      ? "compare", a[ i ][ 1 ], a[ i ][ 2 ], Try( {|| Compare( a[ i ][ 1 ], a[ i ][ 2 ] ) } )
+   NEXT
+
    // RETURN of the sum or difference of two call values, of every kind
    ? "sum of calls", SumOf2( 1, 2 ), SumOf2( 1.5, 2 ), SumOf2( 2147483647, 1 ), SumOf2( "a", "b" ), ;
       DiffOf2( 5, 7 ), DiffOf2( Date(), Date() ), Try( {|| SumOf2( .T., 1 ) } ), Fib( 15 )
@@ -201,6 +210,14 @@ STATIC FUNCTION Loops()
       n := n + 100
    NEXT
    cOut := cOut + "n=" + LTrim( Str( n ) )
+   // the end is the counter itself: read after each step
+   FOR i := 1 TO i
+      n := n + 1
+      IF n > 140
+         EXIT
+      ENDIF
+   NEXT
+   cOut := cOut + " self n=" + LTrim( Str( n ) ) + " i=" + LTrim( Str( i ) )
 RETURN cOut
 
 STATIC FUNCTION LineOfCaller()
@@ -296,3 +313,38 @@ CLASS Pair
    DATA m INIT 100
    DATA n INIT 0
 ENDCLASS
+
+// Each comparison of x and y as an IF, and as its negation; then the same in a block
+// whose x is a detached local.
+STATIC FUNCTION Compare( x, y )
+   LOCAL c := "", b
+   IF x < y
+      c := c + "<"
+   ENDIF
+   IF x <= y
+      c := c + "l"
+   ENDIF
+   IF x > y
+      c := c + ">"
+   ENDIF
+   IF x >= y
+      c := c + "g"
+   ENDIF
+   IF x = y
+      c := c + "="
+   ENDIF
+   IF x == y
+      c := c + "e"
+   ENDIF
+   IF x <> y
+      c := c + "#"
+   ENDIF
+   IF !( x < y )
+      c := c + "!<"
+   ENDIF
+   IF !( x == y )
+      c := c + "!e"
+   ENDIF
+   b := {| v | IIf( x < v, "<", "" ) + IIf( x <= v, "l", "" ) + IIf( x > v, ">", "" ) + ;
+               IIf( x >= v, "g", "" ) + IIf( x = v, "=", "" ) + IIf( x <> v, "#", "" ) }
+RETURN c + " " + Eval( b, y )
