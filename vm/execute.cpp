@@ -38,6 +38,7 @@
 #include "vm/vmstate.h"
 #include "vm/array.h"
 #include "vm/fused.h"
+#include "vm/fused_leaf.h"
 #include "vm/hooks.h"
 #include "vm/lang.h"
 #include "vm/xlat.h"
@@ -638,10 +639,10 @@ void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
 #undef CV_OPCODE
       &&op_XFOR, &&op_XNEXT, &&op_XSTORE, &&op_XSTOREPUSH, &&op_XJUMPFALSE, &&op_XJUMPTRUE,
       &&op_XRETURN, &&op_XPUSH, &&op_XASTORE, &&op_XCALL, &&op_XSEND, &&op_XSETMEMBER, &&op_XPLUSRET,
-      &&op_XMINUSRET,  // 125..138: fused (vm/xlat.h)
-      B1, B4, B16, B32, B64,  // 139..255
+      &&op_XMINUSRET, &&op_XLEAFCALL, &&op_XLEAFSEND,  // 125..140: fused (vm/xlat.h)
+      B1, B2, B16, B32, B64,  // 141..255
   };
-  static_assert(CV_FUSED_COUNT == 14, "the table lists every fused opcode");
+  static_assert(CV_FUSED_COUNT == 16, "the table lists every fused opcode");
 #undef B1
 #undef B2
 #undef B4

@@ -41,6 +41,9 @@ enum CvFusedOpcode : uint8_t {
   OP_XSETMEMBER,     // [LINE] PUSHSELF|PUSHLOCAL o MESSAGE _m expression SEND 1 POP, in place
   OP_XPLUSRET,       // PLUS RETVALUE ENDPROC, of the two values on the stack (no record)
   OP_XMINUSRET,      // MINUS RETVALUE ENDPROC (no record)
+  OP_XLEAFCALL,      // an XCALL whose callee is computed at the site (vm/fused_leaf.h),
+                     // set by XCALL's first run; same record
+  OP_XLEAFSEND,      // an XSEND whose method is computed at the site, set likewise
   OP_XLAST_
 };
 constexpr int CV_FUSED_COUNT = OP_XLAST_ - OP_XFOR;
@@ -162,6 +165,9 @@ struct alignas(256) CvXRec {
   // changed function record only misses)
   mutable CvFunc calledFunction;
   mutable const struct CvXFunction* calledPcode;
+  // XCALL: what the site knows of the last function it reached as a one-expression
+  // callee (vm/fused_leaf.h); none before its first call
+  mutable struct CvXLeafSite* leafSite;
 };
 
 // A compiled function's pcode, as its native entry runs it (cv_vmRegisterPcode).

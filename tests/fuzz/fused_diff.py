@@ -73,7 +73,11 @@ def statement(rng, depth=0):
                 "      EXIT",
                 "   ENDIF"] + ["   " + s for s in body] + ["NEXT"]
     if kind == 7:
-        return [f"{target} := Two( {leaf(rng)}, {expression(rng)} )"]
+        return [rng.choice([f"{target} := Two( {leaf(rng)}, {expression(rng)} )",
+                            f"{target} := Two( {leaf(rng)}, {leaf(rng)} )",
+                            f"{target} := Mix( {leaf(rng)}, {leaf(rng)}, {leaf(rng)} )",
+                            f"{target} := Same( {leaf(rng)} )",
+                            f"{target} := Two( {leaf(rng)} )"])]
     if kind == 8:
         return [rng.choice([f"Twice( @{target} )", f"o:n := {leaf(rng)}", f"{target} := o:n + {leaf(rng)}",
                             f"o:n := o:n {rng.choice(OPS)} {leaf(rng)}", f"o:n := {expression(rng)}",
@@ -101,6 +105,10 @@ def program(rng, statements):
     lines += ["RETURN NIL", "",
               "STATIC FUNCTION Two( p, q )",
               "RETURN p + q", "",
+              "STATIC FUNCTION Mix( p, q, r )",
+              "RETURN p * ( q - r )", "",
+              "STATIC FUNCTION Same( p )",
+              "RETURN p", "",
               "STATIC FUNCTION Twice( r )",
               "   LOCAL q := r",
               "   r := r * 2",
