@@ -50,7 +50,10 @@ def statement(rng, depth=0):
     if kind <= 2:
         return [f"{target} := {expression(rng)}"]
     if kind == 3:
-        return [f"{target} := {rng.choice(LOCALS)}"]
+        # a copy, or a local with an element or a constant (the stores chosen by leaf kinds)
+        return [rng.choice([f"{target} := {rng.choice(LOCALS)}",
+                            f"{target} := {rng.choice(LOCALS)} {rng.choice(OPS)} x[ {rng.choice(['1', '3', 'i'])} ]",
+                            f"{target} := {rng.choice(LOCALS)} {rng.choice(OPS)} {rng.choice(VALUES[:12])}"])]
     if kind == 4:
         return [f"x[ {rng.choice(['1', '2', '3', 'i'])} ] := {rng.choice([expression(rng), rng.choice(LOCALS)])}"]
     if kind == 5 and depth == 0:
