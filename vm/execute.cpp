@@ -517,12 +517,110 @@ inline bool sendDirect(uint16_t argCount) {
   return true;
 }
 
+// Grows the stack until `count` more slots can be pushed.
+[[gnu::noinline]] void growFor(int count) {
+  while (cv_stack.top + count > cv_stack.limit) cv_stackGrow();
+}
+// Makes room for `count` pushes with one test (cv_stackPush's, once for all of them).
+CV_HOT void roomFor(int count) {
+  if (CV_UNLIKELY(cv_stack.top + count > cv_stack.limit)) growFor(count);
+}
+
 // The NIL slots of a frame from the `have` it holds up to the `want` its FRAME asks for.
+// The slots above the top are NIL already (stack.h): the top only moves up.
 CV_HOT void pushMissingSlots(int have, int want) {
-  for (; have < want; ++have) {
-    (*cv_stack.top)->type = ITEM_NIL;
-    cv_stackPush();
+  const int count = want - have;
+  if (count <= 0) return;
+  roomFor(count);
+#ifndef NDEBUG
+  for (int i = 1; i <= count; ++i)
+    if (cv_stack.top[i]->type != ITEM_NIL) cv_stackDirtyTop();
+#endif
+  cv_stack.top += count;
+}
+
+// A local argument that is a reference or owns something, pushed at `top` as PUSHLOCAL
+// pushes it (out of line: the common kinds stay short). Returns the new top.
+[[gnu::noinline]] CvItem** pushLocalArgAt(CvItem** top, int n) {
+  cv_stack.top = top;  // the copy's own push, with the top exact while it copies
+  pushCopyOf(localItem(n));
+  return cv_stack.top;
+}
+
+// One argument of a fused call (v: the computed one's value) pushed at `top`, as its own
+// instruction pushes it; the room is there already. Returns the new top.
+CV_HOT CvItem** pushArgAt(CvItem** top, const CvXArg& arg, const CvXNum& v) {
+  CvItem* dest = *top;
+  switch (arg.kind) {
+    case CvXArgKind::Local: {
+      const CvItem* source = localItem(arg.n);
+      if (CV_UNLIKELY(source->type & (ITEM_BYREF | ITEM_STRING | ITEM_ARRAY | ITEM_BLOCK | ITEM_MEMVAR))) {
+        return pushLocalArgAt(top, arg.n);
+      }
+      cv_itemCopySimple(dest, source);
+      break;
+    }
+    case CvXArgKind::Integer:
+      dest->type = ITEM_INTEGER;
+      dest->item.asInteger.length = 10;
+      dest->item.asInteger.value = arg.k;
+      break;
+    case CvXArgKind::Computed:
+      cv_xPut(dest, v);
+      break;
+    case CvXArgKind::Long:
+      cv_itemPutNLConst(dest, arg.k);
+      break;
+    case CvXArgKind::Nil:
+      break;
   }
+  return top + 1;
+}
+
+// A fused call's arguments pushed from `top` up (the first two without a loop).
+CV_HOT void pushArgsAt(CvItem** top, const CvXRec& r, const CvXNum& v) {
+  const int argc = r.argc;
+  if (argc >= 1) {
+    top = pushArgAt(top, r.args[0], v);
+    if (argc >= 2) {
+      top = pushArgAt(top, r.args[1], v);
+      for (int a = 2; a < argc; ++a) top = pushArgAt(top, r.args[a], v);
+    }
+  }
+  cv_stack.top = top;
+}
+
+// A fused send's arguments, with one room test for all of them.
+CV_HOT void pushArgs(const CvXRec& r, const CvXNum& v) {
+  roomFor(r.argc);
+  pushArgsAt(cv_stack.top, r, v);
+}
+
+// A fused call's symbol, its NIL self and its arguments, pushed as PUSHSYM, PUSHNIL and
+// the arguments' instructions push them, with one room test for all of them.
+CV_HOT void pushCall(CvSymbol* symbol, const CvXRec& r, const CvXNum& v) {
+  roomFor(r.argc + 2);
+  CvItem** top = cv_stack.top;
+  CvItem* item = *top;
+  item->type = ITEM_SYMBOL;
+  item->item.asSymbol.value = symbol;
+  item->item.asSymbol.stackbase = static_cast<int32_t>(top - cv_stack.items);
+  item->item.asSymbol.lineno = 0;
+  item->item.asSymbol.paramcnt = 0;
+  pushArgsAt(top + 2, r, v);  // above the self slot, NIL already
+}
+
+// cv_frameEnter for a call that a fused call or send has just pushed: its symbol item
+// (pushed with line 0) lies below self and argCount arguments.
+CV_HOT void enterInline(CvFrameSave& save, int argCount) {
+  CvItem** frame = cv_stack.top - (argCount + 2);
+  CvItem* symbol = *frame;
+  const int32_t callerBase = cv_stackBaseIndex();
+  save.base = callerBase;
+  save.statics = cv_stack.statics;
+  symbol->item.asSymbol.paramcnt = static_cast<uint16_t>(argCount);
+  symbol->item.asSymbol.stackbase = callerBase;
+  cv_stack.base = frame;
 }
 
 // XSETMEMBER: o:_m( value ) as a statement, when the class layer would write the
@@ -1154,16 +1252,18 @@ leave:
   cv_vm.sequenceBase = entrySequenceBase;
   if (s_inlineDepth > inlineBase) {
     // A callee run in line ends: cv_vmDo's epilogue, then the caller goes on after its
-    // call (the frame is copied first: clearing the callee's slots may run code).
-    const InlineFrame caller = s_inline[--s_inlineDepth];
-    cv_frameLeave(&caller.save);  // may run code that calls in line: caller is a copy
-    cv_vmLeaveUndebugged();
+    // call. The caller's state is read out of its entry first: clearing the callee's
+    // slots may run code that calls in line and reuses (or moves) the entries.
+    const InlineFrame& caller = s_inline[--s_inlineDepth];
+    const CvFrameSave save = caller.save;
     pcode = caller.pcode;
     pc = caller.pc;
     symbols = caller.symbols;
     privatesBase = caller.privatesBase;
     entrySequenceBase = caller.entrySequenceBase;
     canRecover = caller.canRecover;
+    cv_frameLeave(&save);
+    cv_vmLeaveUndebugged();
     goto xcall_return;
   }
 
