@@ -23,6 +23,7 @@
 //   base - 1  logical: this call's previous can-recover flag
 // where base is the sequence base (cv_vm.sequenceBase) while the sequence is active.
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -468,31 +469,45 @@ void seqClose(bool* canRecover) {
 
 // ---------------------------------------------------------------- calls in line
 // A fused call of a compiled function runs the callee's pcode in the caller's loop (no
-// C recursion): the caller's state waits here until the callee leaves. Each run of
-// cv_vmExecute owns the entries above the depth it started at.
-struct InlineFrame {
-  const uint8_t* pcode;
-  const uint8_t* pc;  // the caller's fused call
+// C recursion). What the loop keeps of each function it runs, besides pc and the frame
+// on the stack, is its activation: the function the loop was started for has one on the
+// C stack, a callee run in line takes one from the store below, last in, first out
+// across every run of the loop. An activation stays where it is while it is in use, so
+// the loop holds a pointer to the running one and an in-line callee's points to its
+// caller's.
+struct Activation {
+  const uint8_t* pcode;       // the code it runs (sequence recover addresses are offsets into it)
+  const uint8_t* pc;          // while a callee runs in line: its fused call
   CvSymbol* symbols;
-  uint32_t privatesBase;
-  int32_t entrySequenceBase;
-  bool canRecover;
-  CvFrameSave save;
+  Activation* caller;         // run in line: the caller's activation; else none
+  uint32_t privatesBase;      // the privates base its end restores
+  int32_t entrySequenceBase;  // the sequence base its end restores
+  bool canRecover;            // it opened the innermost active sequence
+  CvFrameSave save;           // run in line: what leaving its frame restores
 };
-std::vector<InlineFrame> s_inlineStore;  // owns the frames; s_inline is its data
-InlineFrame* s_inline = nullptr;
-uint32_t s_inlineDepth = 0;
-uint32_t s_inlineRoom = 0;
 
-[[gnu::noinline]] void growInline() {
-  s_inlineStore.resize(s_inlineStore.size() * 2 + 64);
-  s_inline = s_inlineStore.data();
-  s_inlineRoom = static_cast<uint32_t>(s_inlineStore.size());
+// The store of in-line activations: reserved whole on first use (pages that are never
+// reached cost nothing), never moved. When it is full a fused call takes cv_vmDo's road,
+// which recurses in C as every call did before.
+constexpr size_t kInlineActivations = size_t{1} << 20;
+Activation* s_inlineStart = nullptr;
+Activation* s_inlineNext = nullptr;  // the first free one
+Activation* s_inlineEnd = nullptr;
+
+[[gnu::noinline]] Activation* reserveInline() {
+  if (!s_inlineStart) {
+    s_inlineStart = static_cast<Activation*>(std::malloc(kInlineActivations * sizeof(Activation)));
+    if (!s_inlineStart) return nullptr;
+    s_inlineNext = s_inlineStart;
+    s_inlineEnd = s_inlineStart + kInlineActivations;
+  }
+  return s_inlineNext == s_inlineEnd ? nullptr : s_inlineNext++;
 }
 
-CV_HOT InlineFrame& pushInline() {
-  if (CV_UNLIKELY(s_inlineDepth == s_inlineRoom)) growInline();
-  return s_inline[s_inlineDepth++];
+// A free in-line activation, or none when the store is full.
+CV_HOT Activation* pushInline() {
+  if (CV_UNLIKELY(s_inlineNext == s_inlineEnd)) return reserveInline();
+  return s_inlineNext++;
 }
 
 // cv_vmSend's call of a method it found for an object, in the frame of the send prepared
@@ -669,7 +684,7 @@ CV_HOT const CvXFunction* pcodeCallee(const CvXRec& r, CvFunc function) {
 CvItem* cv_vmStatics() { return &s_statics; }
 
 void cv_vmResetState() {
-  s_inlineDepth = 0;
+  s_inlineNext = s_inlineStart;
   cv_itemClear(&s_statics);
   cv_vm = CvVmState{};
 }
@@ -711,14 +726,18 @@ void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbo
   cv_vmExecute(code, symbols);
 }
 
-void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
-  uint32_t privatesBase = symbols ? cv_memvarPrivatesBase() : 0;
+void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
+  Activation self;  // the function this loop was started for
+  self.pcode = code;
+  self.symbols = symbols;
+  self.caller = nullptr;
+  self.privatesBase = symbols ? cv_memvarPrivatesBase() : 0;
   // Sequences opened by this call end with it, also when it leaves through a RETURN
   // inside BEGIN SEQUENCE: the base is put back as it was on entry.
-  int32_t entrySequenceBase = cv_vm.sequenceBase;
-  const uint32_t inlineBase = s_inlineDepth;  // callees run in this loop sit above it
-  bool canRecover = false;
-  const uint8_t* pc = pcode;
+  self.entrySequenceBase = cv_vm.sequenceBase;
+  self.canRecover = false;
+  Activation* act = &self;  // the running function's (symbols is its symbols)
+  const uint8_t* pc = code;
   CvXScratch xs;  // the fused instructions' values in flight
 
 #ifdef CV_COMPUTED_GOTO
@@ -967,10 +986,10 @@ dispatch:
       // function that evaluated the block releases its own privates when it ends.
       // Privates the block made stay: they belong to that function, as before.
       if (symbols) {
-        cv_memvarPrivatesBase();                  // nothing lies above the base now...
-        cv_memvarSetPrivatesBase(privatesBase);  // ...so this only restores it
+        cv_memvarPrivatesBase();                       // nothing lies above the base now...
+        cv_memvarSetPrivatesBase(act->privatesBase);  // ...so this only restores it
       }
-      cv_vm.sequenceBase = entrySequenceBase;
+      cv_vm.sequenceBase = act->entrySequenceBase;
       return;
     }
     OPCODE(ENDPROC) goto leave;
@@ -1122,13 +1141,13 @@ dispatch:
     }
 
     // ---- sequences ----
-    OPCODE(SEQBEGIN) seqBegin(pcode, pc, &canRecover); NEXT(4);
+    OPCODE(SEQBEGIN) seqBegin(act->pcode, pc, &act->canRecover); NEXT(4);
     OPCODE(SEQEND) {
-      seqClose(&canRecover);
+      seqClose(&act->canRecover);
       cv_stackPop();  // the break-value slot
       NEXT(cv_pcS24(pc + 1));
     }
-    OPCODE(SEQRECOVER) seqClose(&canRecover); NEXT(1);
+    OPCODE(SEQRECOVER) seqClose(&act->canRecover); NEXT(1);
 
     // ---- memory variables, fields, aliases ----
     // Values are read into a slot pushed first, so an error handler that runs during the
@@ -1230,10 +1249,10 @@ dispatch:
 request:
   switch (cv_vm.request) {
     case CV_REQ_BREAK:
-      if (canRecover) {
+      if (act->canRecover) {
         const int32_t base = cv_vm.sequenceBase;
         cv_stackTrimTo(base);
-        pc = pcode + cv_stackAt(base - 3)->item.asLong.value;
+        pc = act->pcode + cv_stackAt(base - 3)->item.asLong.value;
         cv_vm.request = 0;
         DISPATCH();
       }
@@ -1248,20 +1267,17 @@ request:
   }
 
 leave:
-  if (symbols) cv_memvarSetPrivatesBase(privatesBase);
-  cv_vm.sequenceBase = entrySequenceBase;
-  if (s_inlineDepth > inlineBase) {
+  if (symbols) cv_memvarSetPrivatesBase(act->privatesBase);
+  cv_vm.sequenceBase = act->entrySequenceBase;
+  if (act->caller) {
     // A callee run in line ends: cv_vmDo's epilogue, then the caller goes on after its
-    // call. The caller's state is read out of its entry first: clearing the callee's
-    // slots may run code that calls in line and reuses (or moves) the entries.
-    const InlineFrame& caller = s_inline[--s_inlineDepth];
-    const CvFrameSave save = caller.save;
-    pcode = caller.pcode;
-    pc = caller.pc;
-    symbols = caller.symbols;
-    privatesBase = caller.privatesBase;
-    entrySequenceBase = caller.entrySequenceBase;
-    canRecover = caller.canRecover;
+    // call. The activation is given back first: clearing the callee's slots may run
+    // code that calls in line and takes it again.
+    const CvFrameSave save = act->save;
+    s_inlineNext = act;
+    act = act->caller;
+    pc = act->pc;
+    symbols = act->symbols;
     cv_frameLeave(&save);
     cv_vmLeaveUndebugged();
     goto xcall_return;
