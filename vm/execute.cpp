@@ -554,8 +554,8 @@ CV_HOT void pushMissingSlots(int have, int want) {
   cv_stack.top += count;
 }
 
-// A local argument that is a reference or owns something, pushed at `top` as PUSHLOCAL
-// pushes it (out of line: the common kinds stay short). Returns the new top.
+// A local argument that is a reference or a string, pushed at `top` as PUSHLOCAL pushes
+// it (out of line: the common kinds stay short). Returns the new top.
 [[gnu::noinline]] CvItem** pushLocalArgAt(CvItem** top, int n) {
   cv_stack.top = top;  // the copy's own push, with the top exact while it copies
   pushCopyOf(localItem(n));
@@ -568,11 +568,19 @@ CV_HOT CvItem** pushArgAt(CvItem** top, const CvXArg& arg, const CvXNum& v) {
   CvItem* dest = *top;
   switch (arg.kind) {
     case CvXArgKind::Local: {
-      const CvItem* source = localItem(arg.n);
-      if (CV_UNLIKELY(source->type & (ITEM_BYREF | ITEM_STRING | ITEM_ARRAY | ITEM_BLOCK | ITEM_MEMVAR))) {
+      CvItem* source = localItem(arg.n);
+      const uint16_t type = source->type;
+      if (CV_LIKELY(!(type & (ITEM_BYREF | ITEM_STRING | ITEM_ARRAY | ITEM_BLOCK | ITEM_MEMVAR)))) {
+        cv_itemCopySimple(dest, source);
+      } else if (type == ITEM_BLOCK) {
+        *dest = *source;  // a block: one more reference to its body
+        ++source->item.asBlock.value->references;
+      } else if (type == ITEM_ARRAY && source->item.asArray.value) {
+        *dest = *source;  // objects and arrays: one more holder of the shared body
+        ++source->item.asArray.value->holders;
+      } else {
         return pushLocalArgAt(top, arg.n);
       }
-      cv_itemCopySimple(dest, source);
       break;
     }
     case CvXArgKind::Integer:
