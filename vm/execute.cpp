@@ -613,10 +613,28 @@ CV_HOT void pushArgsAt(CvItem** top, const CvXRec& r, const CvXNum& v) {
   cv_stack.top = top;
 }
 
-// A fused send's arguments, with one room test for all of them.
-CV_HOT void pushArgs(const CvXRec& r, const CvXNum& v) {
-  roomFor(r.argc);
+// A fused send's object (a copy of self or of a local), the message symbol below it and
+// the arguments, as PUSHSELF or PUSHLOCAL, MESSAGE and the arguments' instructions
+// leave them, with one room test for all of them.
+CV_HOT void pushSend(CvItem* object, CvSymbol* message, const CvXRec& r, const CvXNum& v) {
+  roomFor(r.argc + 2);
+  CvItem** top = cv_stack.top;
+  CvItem* item = *top;
+  item->type = ITEM_SYMBOL;
+  item->item.asSymbol.value = message;
+  item->item.asSymbol.stackbase = static_cast<int32_t>(top - cv_stack.items);
+  item->item.asSymbol.lineno = 0;
+  item->item.asSymbol.paramcnt = 0;
+  cv_stack.top = top + 1;
+  pushCopyOf(object);
   pushArgsAt(cv_stack.top, r, v);
+}
+
+// cv_itemClear of the return item, a shared body's hold dropped in line.
+CV_HOT void clearReturnItem() {
+  CvItem* item = &cv_stack.returnItem;
+  if (CV_UNLIKELY(CV_IS_COMPLEX(item)) && !cv_slotDropSharedHold(item)) cv_itemClearSlow(item);
+  item->type = ITEM_NIL;
 }
 
 // A fused call's symbol, its NIL self and its arguments, pushed as PUSHSYM, PUSHNIL and
