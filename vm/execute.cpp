@@ -494,21 +494,21 @@ Activation* s_inlineStart = nullptr;
 Activation* s_inlineNext = nullptr;  // the first free one
 Activation* s_inlineEnd = nullptr;
 
-[[gnu::noinline]] Activation* reserveInline() {
+// Whether the store has a free activation (reserving it on first use).
+[[gnu::noinline]] bool reserveInline() {
   if (!s_inlineStart) {
     s_inlineStart = static_cast<Activation*>(std::malloc(kInlineActivations * sizeof(Activation)));
-    if (!s_inlineStart) return nullptr;
+    if (!s_inlineStart) return false;
     s_inlineNext = s_inlineStart;
     s_inlineEnd = s_inlineStart + kInlineActivations;
   }
-  return s_inlineNext == s_inlineEnd ? nullptr : s_inlineNext++;
+  return s_inlineNext != s_inlineEnd;
 }
 
-// A free in-line activation, or none when the store is full.
-CV_HOT Activation* pushInline() {
-  if (CV_UNLIKELY(s_inlineNext == s_inlineEnd)) return reserveInline();
-  return s_inlineNext++;
-}
+// Whether an in-line activation can be taken (pushInline) now.
+CV_HOT bool inlineRoom() { return CV_LIKELY(s_inlineNext != s_inlineEnd) || reserveInline(); }
+// The next free in-line activation; inlineRoom() said there is one.
+CV_HOT Activation* pushInline() { return s_inlineNext++; }
 
 // cv_vmSend's call of a method it found for an object, in the frame of the send prepared
 // on the stack.
