@@ -23,6 +23,7 @@
 //   base - 1  logical: this call's previous can-recover flag
 // where base is the sequence base (cv_vm.sequenceBase) while the sequence is active.
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -469,32 +470,46 @@ void seqClose(bool* canRecover) {
 
 // ---------------------------------------------------------------- calls in line
 // A fused call of a compiled function runs the callee's pcode in the caller's loop (no
-// C recursion): the caller's state waits here until the callee leaves. Each run of
-// cv_vmExecute owns the entries above the depth it started at.
-struct InlineFrame {
-  const uint8_t* pcode;
-  const uint8_t* pc;  // the caller's fused call
+// C recursion). What the loop keeps of each function it runs, besides pc and the frame
+// on the stack, is its activation: the function the loop was started for has one on the
+// C stack, a callee run in line takes one from the store below, last in, first out
+// across every run of the loop. An activation stays where it is while it is in use, so
+// the loop holds a pointer to the running one and an in-line callee's points to its
+// caller's.
+struct Activation {
+  const uint8_t* pcode;       // the code it runs (sequence recover addresses are offsets into it)
+  const uint8_t* pc;          // while a callee runs in line: its fused call
   CvSymbol* symbols;
-  uint32_t privatesBase;
-  int32_t entrySequenceBase;
-  bool canRecover;
-  CvFrameSave save;
+  Activation* caller;         // run in line: the caller's activation; else none
+  uint32_t privatesBase;      // the privates base its end restores
+  int32_t entrySequenceBase;  // the sequence base its end restores
+  bool canRecover;            // it opened the innermost active sequence
+  CvFrameSave save;           // run in line: what leaving its frame restores
 };
-std::vector<InlineFrame> s_inlineStore;  // owns the frames; s_inline is its data
-InlineFrame* s_inline = nullptr;
-uint32_t s_inlineDepth = 0;
-uint32_t s_inlineRoom = 0;
 
-[[gnu::noinline]] void growInline() {
-  s_inlineStore.resize(s_inlineStore.size() * 2 + 64);
-  s_inline = s_inlineStore.data();
-  s_inlineRoom = static_cast<uint32_t>(s_inlineStore.size());
+// The store of in-line activations: reserved whole on first use (pages that are never
+// reached cost nothing), never moved. When it is full a fused call takes cv_vmDo's road,
+// which recurses in C as every call did before.
+constexpr size_t kInlineActivations = size_t{1} << 20;
+Activation* s_inlineStart = nullptr;
+Activation* s_inlineNext = nullptr;  // the first free one
+Activation* s_inlineEnd = nullptr;
+
+// Whether the store has a free activation (reserving it on first use).
+[[gnu::noinline]] bool reserveInline() {
+  if (!s_inlineStart) {
+    s_inlineStart = static_cast<Activation*>(std::malloc(kInlineActivations * sizeof(Activation)));
+    if (!s_inlineStart) return false;
+    s_inlineNext = s_inlineStart;
+    s_inlineEnd = s_inlineStart + kInlineActivations;
+  }
+  return s_inlineNext != s_inlineEnd;
 }
 
-CV_HOT InlineFrame& pushInline() {
-  if (CV_UNLIKELY(s_inlineDepth == s_inlineRoom)) growInline();
-  return s_inline[s_inlineDepth++];
-}
+// Whether an in-line activation can be taken (pushInline) now.
+CV_HOT bool inlineRoom() { return CV_LIKELY(s_inlineNext != s_inlineEnd) || reserveInline(); }
+// The next free in-line activation; inlineRoom() said there is one.
+CV_HOT Activation* pushInline() { return s_inlineNext++; }
 
 // cv_vmSend's call of a method it found for an object, in the frame of the send prepared
 // on the stack.
@@ -518,12 +533,136 @@ inline bool sendDirect(uint16_t argCount) {
   return true;
 }
 
+// Grows the stack until `count` more slots can be pushed.
+[[gnu::noinline]] void growFor(int count) {
+  while (cv_stack.top + count > cv_stack.limit) cv_stackGrow();
+}
+// Makes room for `count` pushes with one test (cv_stackPush's, once for all of them).
+CV_HOT void roomFor(int count) {
+  if (CV_UNLIKELY(cv_stack.top + count > cv_stack.limit)) growFor(count);
+}
+
 // The NIL slots of a frame from the `have` it holds up to the `want` its FRAME asks for.
+// The slots above the top are NIL already (stack.h): the top only moves up.
 CV_HOT void pushMissingSlots(int have, int want) {
-  for (; have < want; ++have) {
-    (*cv_stack.top)->type = ITEM_NIL;
-    cv_stackPush();
+  const int count = want - have;
+  if (count <= 0) return;
+  roomFor(count);
+#ifndef NDEBUG
+  for (int i = 1; i <= count; ++i)
+    if (cv_stack.top[i]->type != ITEM_NIL) cv_stackDirtyTop();
+#endif
+  cv_stack.top += count;
+}
+
+// A local argument that is a reference or a string, pushed at `top` as PUSHLOCAL pushes
+// it (out of line: the common kinds stay short). Returns the new top.
+[[gnu::noinline]] CvItem** pushLocalArgAt(CvItem** top, int n) {
+  cv_stack.top = top;  // the copy's own push, with the top exact while it copies
+  pushCopyOf(localItem(n));
+  return cv_stack.top;
+}
+
+// One argument of a fused call (v: the computed one's value) pushed at `top`, as its own
+// instruction pushes it; the room is there already. Returns the new top.
+CV_HOT CvItem** pushArgAt(CvItem** top, const CvXArg& arg, const CvXNum& v) {
+  CvItem* dest = *top;
+  switch (arg.kind) {
+    case CvXArgKind::Local: {
+      CvItem* source = localItem(arg.n);
+      const uint16_t type = source->type;
+      if (CV_LIKELY(!(type & (ITEM_BYREF | ITEM_STRING | ITEM_ARRAY | ITEM_BLOCK | ITEM_MEMVAR)))) {
+        cv_itemCopySimple(dest, source);
+      } else if (type == ITEM_BLOCK) {
+        *dest = *source;  // a block: one more reference to its body
+        ++source->item.asBlock.value->references;
+      } else if (type == ITEM_ARRAY && source->item.asArray.value) {
+        *dest = *source;  // objects and arrays: one more holder of the shared body
+        ++source->item.asArray.value->holders;
+      } else {
+        return pushLocalArgAt(top, arg.n);
+      }
+      break;
+    }
+    case CvXArgKind::Integer:
+      dest->type = ITEM_INTEGER;
+      dest->item.asInteger.length = 10;
+      dest->item.asInteger.value = arg.k;
+      break;
+    case CvXArgKind::Computed:
+      cv_xPut(dest, v);
+      break;
+    case CvXArgKind::Long:
+      cv_itemPutNLConst(dest, arg.k);
+      break;
+    case CvXArgKind::Nil:
+      break;
   }
+  return top + 1;
+}
+
+// A fused call's arguments pushed from `top` up (the first two without a loop).
+CV_HOT void pushArgsAt(CvItem** top, const CvXRec& r, const CvXNum& v) {
+  const int argc = r.argc;
+  if (argc >= 1) {
+    top = pushArgAt(top, r.args[0], v);
+    if (argc >= 2) {
+      top = pushArgAt(top, r.args[1], v);
+      for (int a = 2; a < argc; ++a) top = pushArgAt(top, r.args[a], v);
+    }
+  }
+  cv_stack.top = top;
+}
+
+// A fused send's object (a copy of self or of a local), the message symbol below it and
+// the arguments, as PUSHSELF or PUSHLOCAL, MESSAGE and the arguments' instructions
+// leave them, with one room test for all of them.
+CV_HOT void pushSend(CvItem* object, CvSymbol* message, const CvXRec& r, const CvXNum& v) {
+  roomFor(r.argc + 2);
+  CvItem** top = cv_stack.top;
+  CvItem* item = *top;
+  item->type = ITEM_SYMBOL;
+  item->item.asSymbol.value = message;
+  item->item.asSymbol.stackbase = static_cast<int32_t>(top - cv_stack.items);
+  item->item.asSymbol.lineno = 0;
+  item->item.asSymbol.paramcnt = 0;
+  cv_stack.top = top + 1;
+  pushCopyOf(object);
+  pushArgsAt(cv_stack.top, r, v);
+}
+
+// cv_itemClear of the return item, a shared body's hold dropped in line.
+CV_HOT void clearReturnItem() {
+  CvItem* item = &cv_stack.returnItem;
+  if (CV_UNLIKELY(CV_IS_COMPLEX(item)) && !cv_slotDropSharedHold(item)) cv_itemClearSlow(item);
+  item->type = ITEM_NIL;
+}
+
+// A fused call's symbol, its NIL self and its arguments, pushed as PUSHSYM, PUSHNIL and
+// the arguments' instructions push them, with one room test for all of them.
+CV_HOT void pushCall(CvSymbol* symbol, const CvXRec& r, const CvXNum& v) {
+  roomFor(r.argc + 2);
+  CvItem** top = cv_stack.top;
+  CvItem* item = *top;
+  item->type = ITEM_SYMBOL;
+  item->item.asSymbol.value = symbol;
+  item->item.asSymbol.stackbase = static_cast<int32_t>(top - cv_stack.items);
+  item->item.asSymbol.lineno = 0;
+  item->item.asSymbol.paramcnt = 0;
+  pushArgsAt(top + 2, r, v);  // above the self slot, NIL already
+}
+
+// cv_frameEnter for a call that a fused call or send has just pushed: its symbol item
+// (pushed with line 0) lies below self and argCount arguments.
+CV_HOT void enterInline(CvFrameSave& save, int argCount) {
+  CvItem** frame = cv_stack.top - (argCount + 2);
+  CvItem* symbol = *frame;
+  const int32_t callerBase = cv_stackBaseIndex();
+  save.base = callerBase;
+  save.statics = cv_stack.statics;
+  symbol->item.asSymbol.paramcnt = static_cast<uint16_t>(argCount);
+  symbol->item.asSymbol.stackbase = callerBase;
+  cv_stack.base = frame;
 }
 
 // XSETMEMBER: o:_m( value ) as a statement, when the class layer would write the
@@ -572,7 +711,7 @@ CV_HOT const CvXFunction* pcodeCallee(const CvXRec& r, CvFunc function) {
 CvItem* cv_vmStatics() { return &s_statics; }
 
 void cv_vmResetState() {
-  s_inlineDepth = 0;
+  s_inlineNext = s_inlineStart;
   cv_itemClear(&s_statics);
   cv_vm = CvVmState{};
 }
@@ -614,14 +753,18 @@ void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbo
   cv_vmExecute(code, symbols);
 }
 
-void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
-  uint32_t privatesBase = symbols ? cv_memvarPrivatesBase() : 0;
+void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
+  Activation self;  // the function this loop was started for
+  self.pcode = code;
+  self.symbols = symbols;
+  self.caller = nullptr;
+  self.privatesBase = symbols ? cv_memvarPrivatesBase() : 0;
   // Sequences opened by this call end with it, also when it leaves through a RETURN
   // inside BEGIN SEQUENCE: the base is put back as it was on entry.
-  int32_t entrySequenceBase = cv_vm.sequenceBase;
-  const uint32_t inlineBase = s_inlineDepth;  // callees run in this loop sit above it
-  bool canRecover = false;
-  const uint8_t* pc = pcode;
+  self.entrySequenceBase = cv_vm.sequenceBase;
+  self.canRecover = false;
+  Activation* act = &self;  // the running function's (symbols is its symbols)
+  const uint8_t* pc = code;
   CvXScratch xs;  // the fused instructions' values in flight
 
 #ifdef CV_COMPUTED_GOTO
@@ -870,10 +1013,10 @@ dispatch:
       // function that evaluated the block releases its own privates when it ends.
       // Privates the block made stay: they belong to that function, as before.
       if (symbols) {
-        cv_memvarPrivatesBase();                  // nothing lies above the base now...
-        cv_memvarSetPrivatesBase(privatesBase);  // ...so this only restores it
+        cv_memvarPrivatesBase();                       // nothing lies above the base now...
+        cv_memvarSetPrivatesBase(act->privatesBase);  // ...so this only restores it
       }
-      cv_vm.sequenceBase = entrySequenceBase;
+      cv_vm.sequenceBase = act->entrySequenceBase;
       return;
     }
     OPCODE(ENDPROC) goto leave;
@@ -1025,13 +1168,13 @@ dispatch:
     }
 
     // ---- sequences ----
-    OPCODE(SEQBEGIN) seqBegin(pcode, pc, &canRecover); NEXT(4);
+    OPCODE(SEQBEGIN) seqBegin(act->pcode, pc, &act->canRecover); NEXT(4);
     OPCODE(SEQEND) {
-      seqClose(&canRecover);
+      seqClose(&act->canRecover);
       cv_stackPop();  // the break-value slot
       NEXT(cv_pcS24(pc + 1));
     }
-    OPCODE(SEQRECOVER) seqClose(&canRecover); NEXT(1);
+    OPCODE(SEQRECOVER) seqClose(&act->canRecover); NEXT(1);
 
     // ---- memory variables, fields, aliases ----
     // Values are read into a slot pushed first, so an error handler that runs during the
@@ -1133,10 +1276,10 @@ dispatch:
 request:
   switch (cv_vm.request) {
     case CV_REQ_BREAK:
-      if (canRecover) {
+      if (act->canRecover) {
         const int32_t base = cv_vm.sequenceBase;
         cv_stackTrimTo(base);
-        pc = pcode + cv_stackAt(base - 3)->item.asLong.value;
+        pc = act->pcode + cv_stackAt(base - 3)->item.asLong.value;
         cv_vm.request = 0;
         DISPATCH();
       }
@@ -1151,20 +1294,19 @@ request:
   }
 
 leave:
-  if (symbols) cv_memvarSetPrivatesBase(privatesBase);
-  cv_vm.sequenceBase = entrySequenceBase;
-  if (s_inlineDepth > inlineBase) {
+  if (symbols) cv_memvarSetPrivatesBase(act->privatesBase);
+  cv_vm.sequenceBase = act->entrySequenceBase;
+  if (act->caller) {
     // A callee run in line ends: cv_vmDo's epilogue, then the caller goes on after its
-    // call (the frame is copied first: clearing the callee's slots may run code).
-    const InlineFrame caller = s_inline[--s_inlineDepth];
-    cv_frameLeave(&caller.save);  // may run code that calls in line: caller is a copy
+    // call. The activation is given back first: clearing the callee's slots may run
+    // code that calls in line and takes it again.
+    const CvFrameSave save = act->save;
+    s_inlineNext = act;
+    act = act->caller;
+    pc = act->pc;
+    symbols = act->symbols;
+    cv_frameLeave(&save);
     cv_vmLeaveUndebugged();
-    pcode = caller.pcode;
-    pc = caller.pc;
-    symbols = caller.symbols;
-    privatesBase = caller.privatesBase;
-    entrySequenceBase = caller.entrySequenceBase;
-    canRecover = caller.canRecover;
     goto xcall_return;
   }
 

@@ -124,6 +124,10 @@ inline CvXLeafSite* cv_xLeafSettle(const CvXRec& r, CvFunc function) {
             !cv_xArgLeaf(r, body->leaf[i].n - 1, body->shape == CvXShape::One, s.leaf[i]))
           answer.mode = CvXLeafMode::Function;
       }
+      // evaluated in the caller's frame, whose line is its own: the evaluator chosen for
+      // the substituted leaves, with no line to store
+      s.hasLine = false;
+      if (body->shape != CvXShape::One) s.store = cv_xStoreFor<CvXInto::Given>(s);
     }
   }
   if (!r.leafSite) r.leafSite = cv_xLeafNewSite();
@@ -270,10 +274,7 @@ inline bool cv_xLeafReturnItemFree(const CvXRec& r) {
       cv_itemCopySimple(&cv_stack.returnItem, item);
       return true;
     }
-    CvXNum v;
-    if (!cv_xEval(s, v, x)) return false;
-    cv_xPut(&cv_stack.returnItem, v);
-    return true;
+    return s.store(s, &cv_stack.returnItem);
   }
   if (site->mode == CvXLeafMode::Eval) return cv_xCallLeafBlock(r, x);
   return cv_xCallLeafFunction(r, *site->body, x);

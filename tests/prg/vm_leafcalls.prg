@@ -45,6 +45,8 @@ FUNCTION Main()
    Eval( b )
    Show( "in block", n )
    DO Add WITH 1, 2
+   // the caller's line after a computed call on it
+   ? "line", Add( 1, 2 ), ProcLine(), Add( n, 1 ), ProcLine()
 
    // An old return value that owns a string, then a computed call
    c := Upper( "text" )
