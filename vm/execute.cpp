@@ -556,10 +556,14 @@ CV_HOT void pushMissingSlots(int have, int want) {
 
 // A local argument that is a reference or a string, pushed at `top` as PUSHLOCAL pushes
 // it (out of line: the common kinds stay short). Returns the new top.
-[[gnu::noinline]] CvItem** pushLocalArgAt(CvItem** top, int n) {
-  cv_stack.top = top;  // the copy's own push, with the top exact while it copies
-  pushCopyOf(localItem(n));
-  return cv_stack.top;
+[[gnu::noinline]] CvItem** pushLocalArgAt(CvItem** top, CvItem* source) {
+  cv_stack.top = top;  // exact while the copy allocates
+  if (CV_IS_BYREF(source)) {
+    pushCopyOf(source);  // the item it designates, with that copy's own push
+    return cv_stack.top;
+  }
+  cv_itemCopySlow(*top, source);  // the slot is NIL: only the source decides
+  return top + 1;
 }
 
 // One argument of a fused call (v: the computed one's value) pushed at `top`, as its own
@@ -579,7 +583,7 @@ CV_HOT CvItem** pushArgAt(CvItem** top, const CvXArg& arg, const CvXNum& v) {
         *dest = *source;  // objects and arrays: one more holder of the shared body
         ++source->item.asArray.value->holders;
       } else {
-        return pushLocalArgAt(top, arg.n);
+        return pushLocalArgAt(top, source);
       }
       break;
     }
