@@ -668,6 +668,16 @@ CV_HOT void enterInline(CvFrameSave& save, int argCount) {
   cv_stack.base = frame;
 }
 
+// cv_vmDo's plain call of a function (its symbol's own, self NIL) in the frame a fused
+// call has just pushed.
+inline void callInFrame(uint16_t argCount, CvFunc function) {
+  CvFrameSave save;
+  enterInline(save, argCount);
+  function();
+  cv_frameLeave(&save);
+  cv_vmLeaveUndebugged();
+}
+
 // XSETMEMBER: o:_m( value ) as a statement, when the class layer would write the
 // instance variable in place: the variable and the return item get the value, as the
 // send's answer leaves them. False, with nothing changed, for every other case (the
