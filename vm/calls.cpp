@@ -357,7 +357,7 @@ namespace {
     return;
   }
   CvFrameSave save;
-  CvItem* frame = cv_frameEnter(&save, argCount);
+  CvItem* frame = cv_frameEnterPushed(&save, argCount);  // pushed by pushEvalCall
   // cv_vmDoBlock's steps for a self known to be a block, in a frame just opened (its
   // line is 0).
   const CvItem* self = cv_stackSelf();

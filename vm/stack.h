@@ -148,6 +148,18 @@ inline CvItem* cv_frameEnter(CvFrameSave* save, uint16_t argCount) {
   symbol->item.asSymbol.stackbase = save->base;
   return symbol;
 }
+// cv_frameEnter for a call whose symbol item its caller has just pushed itself (with
+// line 0, below self and argCount arguments), so it is not looked at again.
+inline CvItem* cv_frameEnterPushed(CvFrameSave* save, uint16_t argCount) {
+  CvItem** frame = cv_stack.top - (static_cast<int>(argCount) + 2);
+  CvItem* symbol = *frame;
+  save->base = cv_stackBaseIndex();
+  save->statics = cv_stack.statics;
+  symbol->item.asSymbol.paramcnt = argCount;
+  symbol->item.asSymbol.stackbase = save->base;
+  cv_stack.base = frame;
+  return symbol;
+}
 // Clears the frame's slots, the symbol's included, and returns to the caller's frame.
 // The slots are cleared from the top down. In line: slots that own nothing and bodies
 // that keep other holders; from the first slot whose clearing releases something,
