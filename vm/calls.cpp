@@ -366,8 +366,8 @@ namespace {
   const CvBlockBody* body = self->item.asBlock.value;
   cv_stack.statics = self->item.asBlock.statics;
   cv_vmExecute(body->code, body->symbols);
-  cv_stack.statics = save.statics;
-  frame->item.asSymbol.lineno = 0;
+  // Leaving the frame puts the caller's statics back and clears the symbol slot (its
+  // line with it); nothing runs in between that could look at either.
   cv_frameLeave(&save);
   cv_vmLeaveUndebugged();
 }
