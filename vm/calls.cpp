@@ -357,7 +357,7 @@ namespace {
     return;
   }
   CvFrameSave save;
-  CvItem* frame = cv_frameEnter(&save, argCount);
+  CvItem* frame = cv_frameEnterPushed(&save, argCount);  // pushed by pushEvalCall
   // cv_vmDoBlock's steps for a self known to be a block, in a frame just opened (its
   // line is 0).
   const CvItem* self = cv_stackSelf();
@@ -366,8 +366,8 @@ namespace {
   const CvBlockBody* body = self->item.asBlock.value;
   cv_stack.statics = self->item.asBlock.statics;
   cv_vmExecute(body->code, body->symbols);
-  cv_stack.statics = save.statics;
-  frame->item.asSymbol.lineno = 0;
+  // Leaving the frame puts the caller's statics back and clears the symbol slot (its
+  // line with it); nothing runs in between that could look at either.
   cv_frameLeave(&save);
   cv_vmLeaveUndebugged();
 }
@@ -375,17 +375,28 @@ namespace {
 // EVAL's copy is in line; the evaluations from native code share this one.
 void doBlock(uint16_t argCount) { doBlockInline(argCount); }
 
-// Pushes the __EVAL symbol and a copy of a block item.
-[[gnu::always_inline]] inline void pushEvalCall(const CvItem* block) {
-  cv_stackPushSymbol(&s_evalSymbol);
+// Pushes the __EVAL symbol and a copy of a block item, in two slots there is room for.
+[[gnu::always_inline]] inline void pushEvalCallRoomed(const CvItem* block) {
+  CvItem* symbol = *cv_stack.top;
+  symbol->type = ITEM_SYMBOL;
+  symbol->item.asSymbol.value = &s_evalSymbol;
+  symbol->item.asSymbol.stackbase = cv_stackTopIndex();
+  symbol->item.asSymbol.lineno = 0;
+  symbol->item.asSymbol.paramcnt = 0;
+  cv_stackPushRoomed();
   CvItem* top = *cv_stack.top;
   if (CV_LIKELY(block->type == ITEM_BLOCK && top != block)) {
     *top = *block;
     ++block->item.asBlock.value->references;
-    cv_stackPush();
+    cv_stackPushRoomed();
   } else {
-    cv_stackPushItem(block);
+    cv_stackPushItemRoomed(block);
   }
+}
+// The same, making the room itself.
+[[gnu::always_inline]] inline void pushEvalCall(const CvItem* block) {
+  cv_stackRoomFor(2);
+  pushEvalCallRoomed(block);
 }
 
 // cv_vmDo for a call pushed by this file (its symbol through cv_stackPushSymbol, then
@@ -472,8 +483,9 @@ CV_FUNC(EVAL) {
   if (block && CV_IS_BYREF(block)) block = cv_itemUnRef(block);
   if (block && (block->type & ITEM_BLOCK)) {
     const bool plainBlock = CV_IS_BLOCK(block);
-    pushEvalCall(block);
-    for (int i = 2; i <= count; ++i) cv_stackPushItem(cv_stack.base[i + 1]);
+    cv_stackRoomFor(count + 1);  // the symbol, the block and the other arguments
+    pushEvalCallRoomed(block);
+    for (int i = 2; i <= count; ++i) cv_stackPushItemRoomed(cv_stack.base[i + 1]);
     const uint16_t argCount = static_cast<uint16_t>(count - 1);
     if (plainBlock) {
       doBlockInline(argCount);

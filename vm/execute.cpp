@@ -557,10 +557,14 @@ CV_HOT void pushMissingSlots(int have, int want) {
 
 // A local argument that is a reference or a string, pushed at `top` as PUSHLOCAL pushes
 // it (out of line: the common kinds stay short). Returns the new top.
-[[gnu::noinline]] CvItem** pushLocalArgAt(CvItem** top, int n) {
-  cv_stack.top = top;  // the copy's own push, with the top exact while it copies
-  pushCopyOf(localItem(n));
-  return cv_stack.top;
+[[gnu::noinline]] CvItem** pushLocalArgAt(CvItem** top, CvItem* source) {
+  cv_stack.top = top;  // exact while the copy allocates
+  if (CV_IS_BYREF(source)) {
+    pushCopyOf(source);  // the item it designates, with that copy's own push
+    return cv_stack.top;
+  }
+  cv_itemCopySlow(*top, source);  // the slot is NIL: only the source decides
+  return top + 1;
 }
 
 // One argument of a fused call (v: the computed one's value) pushed at `top`, as its own
@@ -580,7 +584,7 @@ CV_HOT CvItem** pushArgAt(CvItem** top, const CvXArg& arg, const CvXNum& v) {
         *dest = *source;  // objects and arrays: one more holder of the shared body
         ++source->item.asArray.value->holders;
       } else {
-        return pushLocalArgAt(top, arg.n);
+        return pushLocalArgAt(top, source);
       }
       break;
     }
@@ -663,6 +667,16 @@ CV_HOT void enterInline(CvFrameSave& save, int argCount) {
   symbol->item.asSymbol.paramcnt = static_cast<uint16_t>(argCount);
   symbol->item.asSymbol.stackbase = callerBase;
   cv_stack.base = frame;
+}
+
+// cv_vmDo's plain call of a function (its symbol's own, self NIL) in the frame a fused
+// call has just pushed.
+inline void callInFrame(uint16_t argCount, CvFunc function) {
+  CvFrameSave save;
+  enterInline(save, argCount);
+  function();
+  cv_frameLeave(&save);
+  cv_vmLeaveUndebugged();
 }
 
 // XSETMEMBER: o:_m( value ) as a statement, when the class layer would write the

@@ -89,6 +89,30 @@ inline void cv_stackPushItem(const CvItem* item) {
   cv_stackPush();
 }
 void cv_stackPushNil();
+
+// Several pushes with one room test: cv_stackRoomFor(n), then up to n pushes that only
+// advance the top (cv_stackPushRoomed, cv_stackPushItemRoomed).
+[[gnu::noinline]] inline void cv_stackGrowFor(int count) {
+  while (cv_stack.top + count > cv_stack.limit) cv_stackGrow();
+}
+inline void cv_stackRoomFor(int count) {
+  if (__builtin_expect(cv_stack.top + count > cv_stack.limit, 0)) cv_stackGrowFor(count);
+}
+inline void cv_stackPushRoomed() {
+  ++cv_stack.top;
+#ifndef NDEBUG
+  if ((*cv_stack.top)->type != ITEM_NIL) cv_stackDirtyTop();
+#endif
+}
+inline void cv_stackPushItemRoomed(const CvItem* item) {
+  CvItem* top = *cv_stack.top;
+  if (__builtin_expect(CV_IS_COMPLEX(item) || top == item, 0)) {
+    cv_itemCopySlow(top, item);
+  } else {
+    cv_itemCopySimple(top, item);
+  }
+  cv_stackPushRoomed();
+}
 // Pushes a symbol item that records its own stack index (its frame base once the call
 // opens its frame).
 inline void cv_stackPushSymbol(CvSymbol* symbol) {
@@ -122,6 +146,18 @@ inline CvItem* cv_frameEnter(CvFrameSave* save, uint16_t argCount) {
   symbol->item.asSymbol.paramcnt = argCount;
   cv_stack.base = cv_stack.items + symbol->item.asSymbol.stackbase;
   symbol->item.asSymbol.stackbase = save->base;
+  return symbol;
+}
+// cv_frameEnter for a call whose symbol item its caller has just pushed itself (with
+// line 0, below self and argCount arguments), so it is not looked at again.
+inline CvItem* cv_frameEnterPushed(CvFrameSave* save, uint16_t argCount) {
+  CvItem** frame = cv_stack.top - (static_cast<int>(argCount) + 2);
+  CvItem* symbol = *frame;
+  save->base = cv_stackBaseIndex();
+  save->statics = cv_stack.statics;
+  symbol->item.asSymbol.paramcnt = argCount;
+  symbol->item.asSymbol.stackbase = save->base;
+  cv_stack.base = frame;
   return symbol;
 }
 // Clears the frame's slots, the symbol's included, and returns to the caller's frame.
