@@ -567,9 +567,10 @@ CV_HOT void pushMissingSlots(int have, int want) {
   return top + 1;
 }
 
-// One argument of a fused call (v: the computed one's value) pushed at `top`, as its own
-// instruction pushes it; the room is there already. Returns the new top.
-CV_HOT CvItem** pushArgAt(CvItem** top, const CvXArg& arg, const CvXNum& v) {
+// One argument of a fused call (computed: the computed one's value, an item that owns
+// nothing) pushed at `top`, as its own instruction pushes it; the room is there already.
+// Returns the new top.
+CV_HOT CvItem** pushArgAt(CvItem** top, const CvXArg& arg, const CvItem* computed) {
   CvItem* dest = *top;
   switch (arg.kind) {
     case CvXArgKind::Local: {
@@ -594,7 +595,7 @@ CV_HOT CvItem** pushArgAt(CvItem** top, const CvXArg& arg, const CvXNum& v) {
       dest->item.asInteger.value = arg.k;
       break;
     case CvXArgKind::Computed:
-      cv_xPut(dest, v);
+      cv_itemCopySimple(dest, computed);
       break;
     case CvXArgKind::Long:
       cv_itemPutNLConst(dest, arg.k);
@@ -606,13 +607,13 @@ CV_HOT CvItem** pushArgAt(CvItem** top, const CvXArg& arg, const CvXNum& v) {
 }
 
 // A fused call's arguments pushed from `top` up (the first two without a loop).
-CV_HOT void pushArgsAt(CvItem** top, const CvXRec& r, const CvXNum& v) {
+CV_HOT void pushArgsAt(CvItem** top, const CvXRec& r, const CvItem* computed) {
   const int argc = r.argc;
   if (argc >= 1) {
-    top = pushArgAt(top, r.args[0], v);
+    top = pushArgAt(top, r.args[0], computed);
     if (argc >= 2) {
-      top = pushArgAt(top, r.args[1], v);
-      for (int a = 2; a < argc; ++a) top = pushArgAt(top, r.args[a], v);
+      top = pushArgAt(top, r.args[1], computed);
+      for (int a = 2; a < argc; ++a) top = pushArgAt(top, r.args[a], computed);
     }
   }
   cv_stack.top = top;
@@ -621,7 +622,7 @@ CV_HOT void pushArgsAt(CvItem** top, const CvXRec& r, const CvXNum& v) {
 // A fused send's object (a copy of self or of a local), the message symbol below it and
 // the arguments, as PUSHSELF or PUSHLOCAL, MESSAGE and the arguments' instructions
 // leave them, with one room test for all of them.
-CV_HOT void pushSend(CvItem* object, CvSymbol* message, const CvXRec& r, const CvXNum& v) {
+CV_HOT void pushSend(CvItem* object, CvSymbol* message, const CvXRec& r, const CvItem* computed) {
   roomFor(r.argc + 2);
   CvItem** top = cv_stack.top;
   CvItem* item = *top;
@@ -632,7 +633,7 @@ CV_HOT void pushSend(CvItem* object, CvSymbol* message, const CvXRec& r, const C
   item->item.asSymbol.paramcnt = 0;
   cv_stack.top = top + 1;
   pushCopyOf(object);
-  pushArgsAt(cv_stack.top, r, v);
+  pushArgsAt(cv_stack.top, r, computed);
 }
 
 // cv_itemClear of the return item, a shared body's hold dropped in line.
@@ -644,7 +645,7 @@ CV_HOT void clearReturnItem() {
 
 // A fused call's symbol, its NIL self and its arguments, pushed as PUSHSYM, PUSHNIL and
 // the arguments' instructions push them, with one room test for all of them.
-CV_HOT void pushCall(CvSymbol* symbol, const CvXRec& r, const CvXNum& v) {
+CV_HOT void pushCall(CvSymbol* symbol, const CvXRec& r, const CvItem* computed) {
   roomFor(r.argc + 2);
   CvItem** top = cv_stack.top;
   CvItem* item = *top;
@@ -653,7 +654,7 @@ CV_HOT void pushCall(CvSymbol* symbol, const CvXRec& r, const CvXNum& v) {
   item->item.asSymbol.stackbase = static_cast<int32_t>(top - cv_stack.items);
   item->item.asSymbol.lineno = 0;
   item->item.asSymbol.paramcnt = 0;
-  pushArgsAt(top + 2, r, v);  // above the self slot, NIL already
+  pushArgsAt(top + 2, r, computed);  // above the self slot, NIL already
 }
 
 // cv_frameEnter for a call that a fused call or send has just pushed: its symbol item
@@ -780,6 +781,7 @@ void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
   Activation* act = &self;  // the running function's (symbols is its symbols)
   const uint8_t* pc = code;
   CvXScratch xs;  // the fused instructions' values in flight
+  xs.arg.type = ITEM_NIL;
 
 #ifdef CV_COMPUTED_GOTO
 #define B1 &&op_bad

@@ -306,6 +306,7 @@ CV_XHOT bool cv_xBinary(CvXOp op, const CvXNum& a, const CvXNum& b, CvXNum& out)
 // its fused instructions, so its frame (one per pcode call: deep recursion) stays small.
 struct CvXScratch {
   CvXNum a, b, c, t, v;
+  CvItem arg;  // a fused call's computed argument (a number: owns nothing)
 };
 
 // The value of a group's expression of two or three leaves, read by `leaf` left to

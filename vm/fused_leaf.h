@@ -251,7 +251,8 @@ inline bool cv_xLeafReturnItemFree(const CvXRec& r) {
 // true when done (the value in the return item), false when the real call must run. A
 // site that reaches another function settles again, and turns back into an XCALL when
 // that one is not computed here.
-[[gnu::noinline]] inline bool cv_xCallLeaf(const CvXRec& r, CvFunc function, const uint8_t* pc, CvXScratch& x) {
+[[gnu::noinline]] inline bool cv_xCallLeaf(const CvXRec& r, CvFunc function, const uint8_t* pc,
+                                           const CvItem* computed, CvXScratch& x) {
   const CvXLeafSite* site = r.leafSite;
   if (CV_XUNLIKELY(site->function != function)) {
     site = cv_xLeafSettle(r, function);
@@ -276,6 +277,8 @@ inline bool cv_xLeafReturnItemFree(const CvXRec& r) {
     }
     return s.store(s, &cv_stack.returnItem);
   }
+  // the computed argument's value, where the callee reads its arguments (x.v)
+  if (r.shape != CvXShape::One && !cv_xNumOf(computed, x.v)) return false;
   if (site->mode == CvXLeafMode::Eval) return cv_xCallLeafBlock(r, x);
   return cv_xCallLeafFunction(r, *site->body, x);
 }
@@ -366,7 +369,8 @@ inline void cv_xLeafMarkSend(const uint8_t* pc, const CvXLeafSite* site) {
 // instance variable and the return item (Self, as RETURN Self leaves it) are set; false
 // when the real send must run. An object of another class, or a changed class table,
 // settles the site again (back to XSEND when that method is not of this form).
-[[gnu::noinline]] inline bool cv_xCallLeafSend(const CvXRec& r, CvSymbol* symbols, const uint8_t* pc, CvXScratch& x) {
+[[gnu::noinline]] inline bool cv_xCallLeafSend(const CvXRec& r, CvSymbol* symbols, const uint8_t* pc,
+                                               const CvItem* computed, CvXScratch& x) {
   const CvItem* object = cv_xSendObject(r);
   const CvArrayBody* body = cv_xClassBody(object);
   if (!body) return false;
@@ -377,6 +381,7 @@ inline void cv_xLeafMarkSend(const uint8_t* pc, const CvXLeafSite* site) {
     cv_xLeafMarkSend(pc, site);
   }
   if (site->mode != CvXLeafMode::Method || cv_vmSendIsRare()) return false;
+  if (r.shape != CvXShape::One && !cv_xNumOf(computed, x.v)) return false;  // read as x.v
   const CvXRec& set = *site->body;
   CvXNum value;
   const CvItem* simple = nullptr;  // shape One: the argument item copied as it is
