@@ -570,9 +570,8 @@ constexpr int cv_xArith(CvXOp op) {
 }
 constexpr CvXOp cv_xArithOp(int n) { return static_cast<CvXOp>(static_cast<int>(CvXOp::Plus) + n); }
 
-// The form tables. Two: by operator, then (XSTORE's) by the kinds of its leaves, the
-// first a frame local or any, the second a frame local, a whole constant, an element or
-// any. Nests: by the two operators, for any leaves or (XSTORE's) for local, local,
+// The form tables. Two: by operator, then by the kinds of its leaves, the first a frame
+// local or any, the second a frame local, a whole constant, an element or any. Nests: by the two operators, for any leaves or (XSTORE's) for local, local,
 // whole constant.
 constexpr int cv_xLocalLeaf = static_cast<int>(CvXLeafKind::Local);
 constexpr int cv_xWholeLeaf = static_cast<int>(CvXLeafKind::Whole);
@@ -630,8 +629,11 @@ CvXStoreFn cv_xStoreFor(const CvXRec& r) {
     }
   } else {
     switch (r.shape) {
-      case CvXShape::Two:
-        return cv_xNestForms<Into, CvXShape::Two, A, A, A, 0, 4, 8, 12>[op1];
+      case CvXShape::Two: {
+        // by the leaves' kinds too: a call's computed argument (n - 1), a RETURN a + b
+        const int a = cv_xKindIndex(cv_xTwoKindsA, r.leaf[0].kind), b = cv_xKindIndex(cv_xTwoKindsB, r.leaf[1].kind);
+        return cv_xTwoForms<Into, CV_X32>[op1 * 8 + a * 4 + b];
+      }
       case CvXShape::RightNest:
         return cv_xNestForms<Into, CvXShape::RightNest, A, A, A, CV_X16>[op1 * 4 + op2];
       default:
@@ -655,8 +657,9 @@ CvXStoreFn cv_xStoreFor(const CvXRec& r) {
   return holds ? 1 : 0;
 }
 
-// A comparison of two leaves read without calls (see cv_xStoreForm).
-template <CvXOp Op>
+// A comparison of two leaves read without calls (see cv_xStoreForm), for leaves of any
+// kind or (KB) a second leaf that is a frame local or a whole constant.
+template <CvXOp Op, int KB = cv_xAnyLeaf>
 int cv_xTestForm(const CvXRec& r) {
   CvItem* const* base = cv_stack.base;
   if (r.hasLine) {
@@ -664,19 +667,29 @@ int cv_xTestForm(const CvXRec& r) {
     (*base)->item.asSymbol.lineno = r.line;
   }
   CvXNum a, b;
-  if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[0], a) || !cv_xQuickLeaf(base, r.leaf[1], b))) return cv_xTestGeneral(r);
+  if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[0], a) || !cv_xQuickLeafOf<KB>(base, r.leaf[1], b)))
+    return cv_xTestGeneral(r);
   return cv_xCompare(Op, a, b) ? 1 : 0;
+}
+
+template <CvXOp Op>
+CvXTestFn cv_xTestOf(const CvXRec& r) {
+  switch (r.leaf[1].kind) {
+    case CvXLeafKind::Local: return &cv_xTestForm<Op, cv_xLocalLeaf>;
+    case CvXLeafKind::Whole: return &cv_xTestForm<Op, cv_xWholeLeaf>;
+    default: return &cv_xTestForm<Op>;
+  }
 }
 
 inline CvXTestFn cv_xTestFor(const CvXRec& r) {
   if (r.shape != CvXShape::Two || r.members) return &cv_xTestGeneral;
   switch (r.op1) {
-    case CvXOp::Equal: case CvXOp::ExactlyEqual: return &cv_xTestForm<CvXOp::Equal>;
-    case CvXOp::NotEqual: return &cv_xTestForm<CvXOp::NotEqual>;
-    case CvXOp::Less: return &cv_xTestForm<CvXOp::Less>;
-    case CvXOp::LessEqual: return &cv_xTestForm<CvXOp::LessEqual>;
-    case CvXOp::Greater: return &cv_xTestForm<CvXOp::Greater>;
-    case CvXOp::GreaterEqual: return &cv_xTestForm<CvXOp::GreaterEqual>;
+    case CvXOp::Equal: case CvXOp::ExactlyEqual: return cv_xTestOf<CvXOp::Equal>(r);
+    case CvXOp::NotEqual: return cv_xTestOf<CvXOp::NotEqual>(r);
+    case CvXOp::Less: return cv_xTestOf<CvXOp::Less>(r);
+    case CvXOp::LessEqual: return cv_xTestOf<CvXOp::LessEqual>(r);
+    case CvXOp::Greater: return cv_xTestOf<CvXOp::Greater>(r);
+    case CvXOp::GreaterEqual: return cv_xTestOf<CvXOp::GreaterEqual>(r);
     default: return &cv_xTestGeneral;
   }
 }
