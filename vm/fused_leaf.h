@@ -214,18 +214,21 @@ CV_XHOT bool cv_xCallLeafBlock(const CvXRec& r, CvXScratch& x) {
   if (code[0] != OP_XSTOREPUSH) return false;
   const CvXRec& body = cv_xrecs[xrecNumber(code)];
   if (!body.endsBlock || body.members || body.shape == CvXShape::One) return false;
+  // The variable stored, found first (it is read too, as a rule: n := n + x). A store
+  // into a parameter of the block is dead: the block's frame ends with it.
+  CvItem* cell = nullptr;
+  if (body.dest <= 0) {
+    cell = cv_blockLocalCell(block, -body.dest);
+    if (!cell || CV_IS_COMPLEX(cell)) return false;  // a release is left to the block's own store
+  }
   CvXNum value;
   const CvXNum& computed = x.v;
   if (!cv_xEvalWith(body, value, x, [&](const CvXLeaf& l, CvXNum& out) CV_XLAMBDA {
+        if (l.kind == CvXLeafKind::Block && l.n == body.dest) return cv_xNumOf(cell, out);
         return cv_xLeafArg(r, 1, block, l, computed, out);
       }))
     return false;
-  if (body.dest <= 0) {
-    CvItem* cell = cv_blockLocalCell(block, -body.dest);
-    if (!cell || CV_IS_COMPLEX(cell)) return false;  // a release is left to the block's own store
-    cv_xPut(cell, value);
-  }
-  // A store into a parameter of the block is dead: the block's frame ends with it.
+  if (cell) cv_xPut(cell, value);
   cv_xPut(&cv_stack.returnItem, value);
   return true;
 }
