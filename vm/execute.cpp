@@ -619,18 +619,24 @@ CV_HOT void pushArgsAt(CvItem** top, const CvXRec& r, const CvItem* computed) {
   cv_stack.top = top;
 }
 
+// The symbol item of a call at slot `top`, as PUSHSYM and MESSAGE leave it: it records its
+// own stack index, line 0, no arguments yet.
+CV_HOT void putSymbolAt(CvItem** top, CvSymbol* symbol) {
+  CvItem* item = *top;
+  item->type = ITEM_SYMBOL;
+  item->item.asSymbol.value = symbol;
+  item->item.asSymbol.stackbase = static_cast<int32_t>(top - cv_stack.items);
+  item->item.asSymbol.lineno = 0;
+  item->item.asSymbol.paramcnt = 0;
+}
+
 // A fused send's object (a copy of self or of a local), the message symbol below it and
 // the arguments, as PUSHSELF or PUSHLOCAL, MESSAGE and the arguments' instructions
 // leave them, with one room test for all of them.
 CV_HOT void pushSend(CvItem* object, CvSymbol* message, const CvXRec& r, const CvItem* computed) {
   roomFor(r.argc + 2);
   CvItem** top = cv_stack.top;
-  CvItem* item = *top;
-  item->type = ITEM_SYMBOL;
-  item->item.asSymbol.value = message;
-  item->item.asSymbol.stackbase = static_cast<int32_t>(top - cv_stack.items);
-  item->item.asSymbol.lineno = 0;
-  item->item.asSymbol.paramcnt = 0;
+  putSymbolAt(top, message);
   cv_stack.top = top + 1;
   pushCopyOf(object);
   pushArgsAt(cv_stack.top, r, computed);
@@ -648,12 +654,7 @@ CV_HOT void clearReturnItem() {
 CV_HOT void pushCall(CvSymbol* symbol, const CvXRec& r, const CvItem* computed) {
   roomFor(r.argc + 2);
   CvItem** top = cv_stack.top;
-  CvItem* item = *top;
-  item->type = ITEM_SYMBOL;
-  item->item.asSymbol.value = symbol;
-  item->item.asSymbol.stackbase = static_cast<int32_t>(top - cv_stack.items);
-  item->item.asSymbol.lineno = 0;
-  item->item.asSymbol.paramcnt = 0;
+  putSymbolAt(top, symbol);
   pushArgsAt(top + 2, r, computed);  // above the self slot, NIL already
 }
 

@@ -107,7 +107,7 @@ CV_XHOT CvItem* cv_xLocal(int16_t n) {
 
 CV_XHOT bool cv_xNumOf(const CvItem* item, CvXNum& out) {
   const uint16_t type = item->type;
-  if (type == ITEM_INTEGER || type == ITEM_LONG) {
+  if (CV_XLIKELY(type == ITEM_INTEGER || type == ITEM_LONG)) {
     out.kind = CvXNum::Whole;
     out.i = item->item.asInteger.value;
     return true;
@@ -421,19 +421,7 @@ CV_XHOT void cv_xPutInto(CvItem* dest, const CvXNum& v) {
 // path needs no saved registers. Anything else goes to the general evaluator, which
 // answers the same for every value (see CvXStoreFn).
 CV_XHOT bool cv_xQuickNum(const CvItem* item, CvXNum& out) {
-  const uint16_t type = item->type;
-  if (CV_XLIKELY(type == ITEM_INTEGER || type == ITEM_LONG)) {
-    out.kind = CvXNum::Whole;
-    out.i = item->item.asInteger.value;
-    return true;
-  }
-  if (type == ITEM_DOUBLE) {
-    out.kind = CvXNum::Double;
-    out.d = item->item.asDouble.value;
-    out.decimals = item->item.asDouble.decimal;
-    return true;
-  }
-  return false;  // references too
+  return cv_xNumOf(item, out);  // false for references too
 }
 
 CV_XHOT bool cv_xQuickElem(CvItem* const* base, const CvXLeaf& leaf, CvXNum& out) {

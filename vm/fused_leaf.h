@@ -58,25 +58,37 @@ inline CvXLeafSite* cv_xLeafNewSite() {
   return sites.back().get();
 }
 
-// The callee's XRETURN record when the function's translation is [FRAME][XRETURN] over
-// its parameters and constants; none otherwise.
-inline const CvXRec* cv_xLeafBody(const uint8_t* code) {
-  int params = 0;
+// The record of the fused instruction `fused` that a function's translation starts with
+// (after its FRAME), with the number of its parameters; none otherwise.
+inline const CvXRec* cv_xLeadingRecord(const uint8_t* code, uint8_t fused, int& params) {
+  params = 0;
   if (code[0] == OP_FRAME) {
     params = code[2];
     code += 3;
   }
-  if (code[0] != OP_XRETURN) return nullptr;
-  const CvXRec& body = cv_xrecs[xrecNumber(code)];
-  if (body.members) return nullptr;
+  return code[0] == fused ? &cv_xrecs[xrecNumber(code)] : nullptr;
+}
+
+// Whether every leaf of the record's expression is a parameter (1..params), a constant
+// or (members) an instance variable of Self; a bare leaf must be a parameter.
+inline bool cv_xLeavesOver(const CvXRec& body, int params, bool members) {
   const int leaves = body.shape == CvXShape::One ? 1 : body.shape == CvXShape::Two ? 2 : 3;
   for (int i = 0; i < leaves; ++i) {
     const CvXLeaf& leaf = body.leaf[i];
     const bool parameter = leaf.kind == CvXLeafKind::Local && leaf.n >= 1 && leaf.n <= params;
     const bool constant = leaf.kind == CvXLeafKind::Whole || leaf.kind == CvXLeafKind::Double;
-    if (!parameter && !(constant && body.shape != CvXShape::One)) return nullptr;
+    const bool member = members && leaf.kind == CvXLeafKind::Member && leaf.n == 0;
+    if (!parameter && !((constant || member) && body.shape != CvXShape::One)) return false;
   }
-  return &body;
+  return true;
+}
+
+// The callee's XRETURN record when the function's translation is [FRAME][XRETURN] over
+// its parameters and constants; none otherwise.
+inline const CvXRec* cv_xLeafBody(const uint8_t* code) {
+  int params;
+  const CvXRec* body = cv_xLeadingRecord(code, OP_XRETURN, params);
+  return body && !body->members && cv_xLeavesOver(*body, params, false) ? body : nullptr;
 }
 
 // The leaf of the caller's frame that argument i of the call r is, when it is one: a
@@ -292,26 +304,13 @@ inline bool cv_xLeafReturnItemFree(const CvXRec& r) {
 // [LINE] RETURN Self, the expression over its parameters, constants and Self's instance
 // variables; none otherwise.
 inline const CvXRec* cv_xLeafMethodBody(const uint8_t* code) {
-  int params = 0;
-  if (code[0] == OP_FRAME) {
-    params = code[2];
-    code += 3;
-  }
-  if (code[0] != OP_XSETMEMBER) return nullptr;
-  const CvXRec& body = cv_xrecs[xrecNumber(code)];
-  if (!body.selfObject) return nullptr;
-  const uint8_t* after = code + body.next;
+  int params;
+  const CvXRec* body = cv_xLeadingRecord(code, OP_XSETMEMBER, params);
+  if (!body || !body->selfObject) return nullptr;
+  const uint8_t* after = code + (code[0] == OP_FRAME ? 3 : 0) + body->next;  // after the group
   if (after[0] == OP_LINE) after += 3;
   if (after[0] != OP_PUSHSELF || after[1] != OP_RETVALUE || after[2] != OP_ENDPROC) return nullptr;
-  const int leaves = body.shape == CvXShape::One ? 1 : body.shape == CvXShape::Two ? 2 : 3;
-  for (int i = 0; i < leaves; ++i) {
-    const CvXLeaf& leaf = body.leaf[i];
-    const bool parameter = leaf.kind == CvXLeafKind::Local && leaf.n >= 1 && leaf.n <= params;
-    const bool constant = leaf.kind == CvXLeafKind::Whole || leaf.kind == CvXLeafKind::Double;
-    const bool member = leaf.kind == CvXLeafKind::Member && leaf.n == 0;
-    if (!parameter && !((constant || member) && body.shape != CvXShape::One)) return nullptr;
-  }
-  return &body;
+  return cv_xLeavesOver(*body, params, true) ? body : nullptr;
 }
 
 // The receiver of the send r: Self or a local, through a reference.

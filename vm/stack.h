@@ -79,13 +79,9 @@ inline CvItem* cv_stackReturn() { return &cv_stack.returnItem; }
 void cv_stackTrimTo(int32_t index);
 // Convenience pushes used all over the machine.
 // Pushes a copy. The new slot is NIL, so only the source decides the slow path.
+inline void cv_stackPutTop(const CvItem* item);
 inline void cv_stackPushItem(const CvItem* item) {
-  CvItem* top = *cv_stack.top;
-  if (__builtin_expect(CV_IS_COMPLEX(item) || top == item, 0)) {
-    cv_itemCopySlow(top, item);
-  } else {
-    cv_itemCopySimple(top, item);
-  }
+  cv_stackPutTop(item);
   cv_stackPush();
 }
 void cv_stackPushNil();
@@ -104,13 +100,17 @@ inline void cv_stackPushRoomed() {
   if ((*cv_stack.top)->type != ITEM_NIL) cv_stackDirtyTop();
 #endif
 }
-inline void cv_stackPushItemRoomed(const CvItem* item) {
+// A copy into the slot at the top, which is NIL: only the source decides the slow path.
+inline void cv_stackPutTop(const CvItem* item) {
   CvItem* top = *cv_stack.top;
   if (__builtin_expect(CV_IS_COMPLEX(item) || top == item, 0)) {
     cv_itemCopySlow(top, item);
   } else {
     cv_itemCopySimple(top, item);
   }
+}
+inline void cv_stackPushItemRoomed(const CvItem* item) {
+  cv_stackPutTop(item);
   cv_stackPushRoomed();
 }
 // Pushes a symbol item that records its own stack index (its frame base once the call
