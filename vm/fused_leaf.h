@@ -69,11 +69,13 @@ inline const CvXRec* cv_xLeadingRecord(const uint8_t* code, uint8_t fused, int& 
   return code[0] == fused ? &cv_xrecs[xrecNumber(code)] : nullptr;
 }
 
+// The number of leaves of the record's expression.
+inline int cv_xLeafCount(const CvXRec& r) { return r.shape == CvXShape::One ? 1 : r.shape == CvXShape::Two ? 2 : 3; }
+
 // Whether every leaf of the record's expression is a parameter (1..params), a constant
 // or (members) an instance variable of Self; a bare leaf must be a parameter.
 inline bool cv_xLeavesOver(const CvXRec& body, int params, bool members) {
-  const int leaves = body.shape == CvXShape::One ? 1 : body.shape == CvXShape::Two ? 2 : 3;
-  for (int i = 0; i < leaves; ++i) {
+  for (int i = 0; i < cv_xLeafCount(body); ++i) {
     const CvXLeaf& leaf = body.leaf[i];
     const bool parameter = leaf.kind == CvXLeafKind::Local && leaf.n >= 1 && leaf.n <= params;
     const bool constant = leaf.kind == CvXLeafKind::Whole || leaf.kind == CvXLeafKind::Double;
@@ -130,16 +132,22 @@ inline CvXLeafSite* cv_xLeafSettle(const CvXRec& r, CvFunc function) {
       answer.mode = CvXLeafMode::Substituted;
       CvXRec& s = answer.substituted;
       s = *body;
-      const int leaves = body->shape == CvXShape::One ? 1 : body->shape == CvXShape::Two ? 2 : 3;
-      for (int i = 0; i < leaves; ++i) {
-        if (body->leaf[i].kind == CvXLeafKind::Local &&
-            !cv_xArgLeaf(r, body->leaf[i].n - 1, body->shape == CvXShape::One, s.leaf[i]))
-          answer.mode = CvXLeafMode::Function;
+      for (int i = 0; i < cv_xLeafCount(*body); ++i) {
+        const CvXLeaf& leaf = body->leaf[i];
+        if (leaf.kind != CvXLeafKind::Local) continue;
+        const int arg = leaf.n - 1;
+        // a parameter the site passes no value for is NIL on every call: the real call
+        if (arg >= r.argc || r.args[arg].kind == CvXArgKind::Nil) {
+          answer.mode = CvXLeafMode::Call;
+          break;
+        }
+        if (!cv_xArgLeaf(r, arg, body->shape == CvXShape::One, s.leaf[i])) answer.mode = CvXLeafMode::Function;
       }
       // evaluated in the caller's frame, whose line is its own: the evaluator chosen for
       // the substituted leaves, with no line to store
       s.hasLine = false;
-      if (body->shape != CvXShape::One) s.store = cv_xStoreFor<CvXInto::Given>(s);
+      if (answer.mode == CvXLeafMode::Substituted && body->shape != CvXShape::One)
+        s.store = cv_xStoreFor<CvXInto::Given>(s);
     }
   }
   if (!r.leafSite) r.leafSite = cv_xLeafNewSite();
@@ -166,7 +174,7 @@ CV_XHOT bool cv_xArgNum(const CvXRec& r, int i, const CvXNum& computed, CvXNum& 
   const CvXArg& arg = r.args[i];
   switch (arg.kind) {
     case CvXArgKind::Local:
-      return cv_xNumOf(arg.n > 0 ? cv_xFrameLocal(arg.n) : cv_xLocal(arg.n), out);
+      return cv_xNumOf(cv_xLocal(arg.n), out);
     case CvXArgKind::Integer:
     case CvXArgKind::Long:
       out.kind = CvXNum::Whole;
@@ -220,7 +228,7 @@ CV_XHOT bool cv_xCallLeafFunction(const CvXRec& r, const CvXRec& body, CvXScratc
 // the block's variable (or its dead parameter) and the return item get the value.
 CV_XHOT bool cv_xCallLeafBlock(const CvXRec& r, CvXScratch& x) {
   if (r.argc < 1 || r.args[0].kind != CvXArgKind::Local) return false;
-  const CvItem* block = r.args[0].n > 0 ? cv_xFrameLocal(r.args[0].n) : cv_xLocal(r.args[0].n);
+  const CvItem* block = cv_xLocal(r.args[0].n);
   if (block->type != ITEM_BLOCK || !block->item.asBlock.value) return false;
   const uint8_t* code = block->item.asBlock.value->code;
   if (code[0] != OP_XSTOREPUSH) return false;

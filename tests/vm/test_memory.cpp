@@ -236,13 +236,18 @@ TEST_F(MemoryLeakData, LongProcedureNamesAreCutTo65Characters) {
 // recorded as it is, not as the name the address held before; likewise after a resize
 // moves or keeps the block. Small and large name blocks, one procedure or several.
 TEST_F(MemoryLeakData, NameInAFreedBlockIsNotRecordedForItsSuccessor) {
+  // A name in a block of `size` bytes: size - 1 letters and its terminator.
+  const auto filledName = [](size_t size, char letter) {
+    char* name = static_cast<char*>(cv_xgrab(size));
+    std::memset(name, letter, size - 1);
+    name[size - 1] = '\0';
+    return name;
+  };
   CvSymbol bottom{"BOTTOM", CV_FS_PUBLIC, {nullptr}, nullptr};
   openFrame(&bottom, 0);
   for (size_t size : {size_t{8}, size_t{40}, size_t{2000}}) {
     for (int others = 0; others <= 5; ++others) {
-      char* name = static_cast<char*>(cv_xgrab(size));
-      std::memset(name, 'A', size - 1);
-      name[size - 1] = '\0';
+      char* name = filledName(size, 'A');
       CvSymbol first{name, CV_FS_PUBLIC, {nullptr}, nullptr};
       openFrame(&first, 1);
       void* a = cv_xgrab(1);
@@ -262,9 +267,7 @@ TEST_F(MemoryLeakData, NameInAFreedBlockIsNotRecordedForItsSuccessor) {
                 std::string(std::min<size_t>(size - 1, 65), 'A'));
       first.name = "PLAIN";  // the open frame must not name freed memory
       cv_xfree(name);
-      char* successor = static_cast<char*>(cv_xgrab(size));
-      std::memset(successor, 'B', size - 1);
-      successor[size - 1] = '\0';
+      char* successor = filledName(size, 'B');
       CvSymbol second{successor, CV_FS_PUBLIC, {nullptr}, nullptr};
       openFrame(&second, 3);
       void* b = cv_xgrab(1);
