@@ -717,7 +717,32 @@ CV_HOT const CvXFunction* pcodeCallee(const CvXRec& r, CvFunc function) {
   if (CV_LIKELY(function == r.calledFunction)) return r.calledPcode;
   r.calledFunction = function;
   r.calledPcode = cv_xlatFunctionOf(function);
+  r.calledEntry = nullptr;
   return r.calledPcode;
+}
+
+// What a fused call site keeps of the compiled function it has just entered in line
+// (its translation starts at code): where the next call starts running it and how many
+// NIL slots it pushes for the callee's FRAME (XENTER's common case). Only sites whose
+// computed argument, if any, is the first take the road that uses it.
+CV_HOT void keepEntry(const CvXRec& r, const uint8_t* code) {
+  if (!r.computedFirst) return;
+  if (code[0] == OP_FRAME && r.argc <= code[2]) {
+    const int want = code[1] + code[2];
+    r.calledSlots = static_cast<uint16_t>(want > r.argc ? want - r.argc : 0);
+    r.calledSkip = 3;
+  } else {
+    r.calledSlots = 0;  // FRAME runs itself (extra arguments to clear), or there is none
+    r.calledSkip = 0;
+  }
+  r.calledEntry = code + r.calledSkip;
+}
+
+// The arguments of a fused call from argument `first` on, pushed from `top` up (as
+// pushArgsAt does).
+CV_HOT void pushArgsFrom(CvItem** top, const CvXRec& r, int first) {
+  for (int a = first; a < r.argc; ++a) top = pushArgAt(top, r.args[a], nullptr);
+  cv_stack.top = top;
 }
 
 }  // namespace
@@ -783,6 +808,7 @@ void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
   const uint8_t* pc = code;
   CvXScratch xs;  // the fused instructions' values in flight
   xs.arg.type = ITEM_NIL;
+  const CvXRec* callRec = nullptr;  // the record of a fused call going on to its real call
 
 #ifdef CV_COMPUTED_GOTO
 #define B1 &&op_bad

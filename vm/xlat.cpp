@@ -418,6 +418,10 @@ class Translator {
         rec->symbol = op(j) == OP_PUSHSYMNEAR ? at(j)[1] : cv_pcU16(at(j) + 1);
         rec->rest = static_cast<int32_t>(ins_[c + 1 < ins_.size() ? c + 1 : c].off - ins_[k].off);
         afterCall(c, rec, after);
+        rec->computedFirst = rec->shape == CvXShape::One || rec->args[0].kind == CvXArgKind::Computed;
+        if (rec->after == CvXAfter::Push && c + 3 < ins_.size() && (op(c + 1) == OP_PLUS || op(c + 1) == OP_MINUS) &&
+            op(c + 2) == OP_RETVALUE && op(c + 3) == OP_ENDPROC)
+          rec->thenReturn = op(c + 1) == OP_PLUS ? CvXOp::Plus : CvXOp::Minus;
         *fused = OP_XCALL;
         return true;
       }
@@ -558,7 +562,17 @@ std::unordered_map<CvFunc, CvXFunction>& functions() {
 
 void cv_vmRegisterPcode(CvFunc entry, const uint8_t* pcode, uint32_t length, CvSymbol* symbols,
                         const uint8_t** translation) {
-  functions()[entry] = CvXFunction{pcode, length, symbols, translation};
+  auto [at, added] = functions().try_emplace(entry, CvXFunction{pcode, length, symbols, translation});
+  if (added) return;
+  // An entry registered again: the sites that reached it keep where its old code starts
+  // (CvXRec::calledEntry), so they look it up again.
+  at->second = CvXFunction{pcode, length, symbols, translation};
+  RecordStore& store = records();
+  for (uint32_t i = 0; i < store.count; ++i) {
+    CvXRec& r = store.arrays.back()[i];
+    r.calledFunction = nullptr;
+    r.calledEntry = nullptr;
+  }
 }
 
 const CvXFunction* cv_xlatFunctionOf(CvFunc entry) {

@@ -153,8 +153,14 @@ struct alignas(256) CvXRec {
   uint8_t argc;
   bool isFunction;      // FUNCTION (a value) rather than DO
   bool selfObject;      // XSEND: PUSHSELF rather than a local
+  // XCALL: no argument is computed, or the first is (the call's own road evaluates it
+  // straight into its slot)
+  bool computedFirst;
   int16_t object;       // XSEND: the local holding the object
   CvXAfter after;
+  // XCALL whose value is pushed: PLUS or MINUS, RETVALUE, ENDPROC follow (`RETURN x +
+  // f()`: the value is the right operand), else None
+  CvXOp thenReturn;
   int32_t rest;         // offset of the instruction after the call (FUNCTION/DO/SEND)
   CvXArg args[CV_XARGS_MAX];
   // Member reads (by leaf) and XSETMEMBER's write: the slot the class layer answered for
@@ -168,6 +174,13 @@ struct alignas(256) CvXRec {
   // XCALL: what the site knows of the last function it reached as a one-expression
   // callee (vm/fused_leaf.h); none before its first call
   mutable struct CvXLeafSite* leafSite;
+  // XCALL: where calledFunction's translation starts running for this site, when it is
+  // known (none before the first call in line): past its FRAME, whose missing slots
+  // (calledSlots NILs) the call pushes itself, when the site passes no more arguments
+  // than it has parameters; at the FRAME otherwise (calledSkip 0, calledSlots 0)
+  mutable const uint8_t* calledEntry;
+  mutable uint16_t calledSlots;
+  mutable uint8_t calledSkip;
 };
 
 // A compiled function's pcode, as its native entry runs it (cv_vmRegisterPcode).
