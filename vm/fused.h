@@ -646,13 +646,14 @@ CvXStoreFn cv_xStoreFor(const CvXRec& r) {
 }
 
 // A comparison of two leaves read without calls (see cv_xStoreForm), for leaves of any
-// kind or (KB) a second leaf that is a frame local or a whole constant.
-template <CvXOp Op, int KB = cv_xAnyLeaf>
+// kind or (KB) a second leaf that is a frame local or a whole constant. Line: the
+// group's line is stored (not when it is dead: CvXRec::lineDead).
+template <CvXOp Op, int KB = cv_xAnyLeaf, bool Line = true>
 int cv_xTestForm(const CvXRec& r) {
   CvItem* const* base = cv_stack.base;
   if (r.hasLine) {
     if (CV_XUNLIKELY(cv_xLinesWatched())) return -1;
-    (*base)->item.asSymbol.lineno = r.line;
+    if constexpr (Line) (*base)->item.asSymbol.lineno = r.line;
   }
   CvXNum a, b;
   if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[0], a) || !cv_xQuickLeafOf<KB>(base, r.leaf[1], b)))
@@ -660,13 +661,18 @@ int cv_xTestForm(const CvXRec& r) {
   return cv_xCompare(Op, a, b) ? 1 : 0;
 }
 
+template <CvXOp Op, bool Line>
+CvXTestFn cv_xTestOfLine(const CvXRec& r) {
+  switch (r.leaf[1].kind) {
+    case CvXLeafKind::Local: return &cv_xTestForm<Op, cv_xLocalLeaf, Line>;
+    case CvXLeafKind::Whole: return &cv_xTestForm<Op, cv_xWholeLeaf, Line>;
+    default: return &cv_xTestForm<Op, cv_xAnyLeaf, Line>;
+  }
+}
+
 template <CvXOp Op>
 CvXTestFn cv_xTestOf(const CvXRec& r) {
-  switch (r.leaf[1].kind) {
-    case CvXLeafKind::Local: return &cv_xTestForm<Op, cv_xLocalLeaf>;
-    case CvXLeafKind::Whole: return &cv_xTestForm<Op, cv_xWholeLeaf>;
-    default: return &cv_xTestForm<Op>;
-  }
+  return r.lineDead ? cv_xTestOfLine<Op, false>(r) : cv_xTestOfLine<Op, true>(r);
 }
 
 inline CvXTestFn cv_xTestFor(const CvXRec& r) {

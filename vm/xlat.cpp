@@ -419,6 +419,9 @@ class Translator {
         rec->rest = static_cast<int32_t>(ins_[c + 1 < ins_.size() ? c + 1 : c].off - ins_[k].off);
         afterCall(c, rec, after);
         rec->computedFirst = rec->shape == CvXShape::One || rec->args[0].kind == CvXArgKind::Computed;
+        rec->argStep = rec->shape == CvXShape::Two && (rec->op1 == CvXOp::Plus || rec->op1 == CvXOp::Minus) &&
+                       rec->leaf[0].kind == CvXLeafKind::Local && rec->leaf[0].n > 0 &&
+                       rec->leaf[1].kind == CvXLeafKind::Whole && cv_xFitsWhole(rec->leaf[1].k);
         if (rec->after == CvXAfter::Push && c + 3 < ins_.size() && (op(c + 1) == OP_PLUS || op(c + 1) == OP_MINUS) &&
             op(c + 2) == OP_RETVALUE && op(c + 3) == OP_ENDPROC)
           rec->thenReturn = op(c + 1) == OP_PLUS ? CvXOp::Plus : CvXOp::Minus;
@@ -505,6 +508,11 @@ class Translator {
       int64_t t;
       jumpTarget(pcode_, ins_[x], &t);
       rec->target = static_cast<int32_t>(t - ins_[k].off);
+      // Both ways on start with a LINE: this one's line is seen by nothing before it
+      // is replaced (the debugger's hook still sees it: a watched line is unfused).
+      const int64_t on = offsetOf(x + 1);
+      rec->lineDead = rec->hasLine && on < length_ && t >= 0 && t < length_ && pcode_[on] == OP_LINE &&
+                      pcode_[t] == OP_LINE;
       *fused = isJumpFalse(op(x)) ? OP_XJUMPFALSE : OP_XJUMPTRUE;
       *after = x + 1;
       return true;

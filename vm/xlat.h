@@ -137,11 +137,13 @@ struct alignas(256) CvXRec {
   bool endsBlock;       // XSTOREPUSH: ENDBLOCK follows, the value is the block's
   bool stepUp;          // XFOR: the step is not negative
   bool lineReplaced;    // XNEXT: its FOR test starts with a LINE
-  bool lineDead;        // XFOR: both ways on start with a LINE, which replaces this one
+  bool lineDead;        // XFOR, XJUMPFALSE, XJUMPTRUE: both ways on start with a LINE,
+                        // which replaces this one
   // XNEXT: its FOR test, copied (leaf[2] is the end, stepUp the step's sign); offsets
   // from the NEXT group's start
   bool forHasLine, forLineDead;
   bool stepWatch;       // XNEXT: a line of its own or of its FOR test (the debugger's)
+  bool argStep;         // XCALL: the computed argument is frame local + or - a whole constant
   uint16_t forLine;
   int32_t stepLine;     // XNEXT: the line its step and test leave in the frame, -1 none
   int32_t forBody, forExit;
