@@ -346,6 +346,14 @@ CV_HOT void putWhole(CvItem* dest, int64_t value) {
   }
 }
 
+// putWhole for a value inside the 32-bit range, with no branch on its width.
+CV_HOT void putWhole32(CvItem* dest, int64_t value) {
+  const bool narrow = static_cast<uint64_t>(value + 32768) <= 65535;
+  dest->type = narrow ? ITEM_INTEGER : ITEM_LONG;
+  dest->item.asInteger.length = 10;
+  dest->item.asInteger.value = static_cast<int32_t>(value);
+}
+
 // Integer, long or double, nothing else (no reference bit).
 CV_HOT bool isPlainNumber(uint16_t type) {
   return type != ITEM_NIL && (type & ~ITEM_NUMERIC) == 0;
@@ -510,6 +518,37 @@ Activation* s_inlineEnd = nullptr;
 CV_HOT bool inlineRoom() { return CV_LIKELY(s_inlineNext != s_inlineEnd) || reserveInline(); }
 // The next free in-line activation; inlineRoom() said there is one.
 CV_HOT Activation* pushInline() { return s_inlineNext++; }
+
+// cv_frameLeave of the frame of an in-line callee that has just ended, whose activation
+// (done) is given back already: what the frame's end restores is read from it after
+// the slots are cleared in line (nothing has run then), or copied before a release
+// that may run code (which may take the activation again) is left to cv_frameLeaveFrom.
+CV_HOT void leaveInlineFrame(const Activation* done) {
+  CvItem** top = cv_stack.top;
+  CvItem** const base = cv_stack.base;
+  while (top > base + 1) {
+    CvItem* item = *--top;
+    if (CV_UNLIKELY(CV_IS_COMPLEX(item)) && !cv_slotDropSharedHold(item)) {
+      const CvFrameSave save = done->save;
+      cv_frameLeaveFrom(&save, top);
+      return;
+    }
+    cv_slotSetNil(item);
+  }
+  if (CV_LIKELY(top > base)) {
+    CvItem* symbol = *base;
+    if (CV_UNLIKELY(CV_IS_COMPLEX(symbol))) {
+      const CvFrameSave save = done->save;
+      cv_frameLeaveFrom(&save, base);
+      return;
+    }
+    cv_slotSetNil(symbol);
+    top = base;
+  }
+  cv_stack.top = top;
+  cv_stack.base = cv_stack.items + done->save.base;
+  cv_stack.statics = done->save.statics;
+}
 
 // cv_vmSend's call of a method it found for an object, in the frame of the send prepared
 // on the stack.
@@ -1343,12 +1382,12 @@ leave:
     // A callee run in line ends: cv_vmDo's epilogue, then the caller goes on after its
     // call. The activation is given back first: clearing the callee's slots may run
     // code that calls in line and takes it again.
-    const CvFrameSave save = act->save;
+    const Activation* const done = act;
     s_inlineNext = act;
     act = act->caller;
     pc = act->pc;
     symbols = act->symbols;
-    cv_frameLeave(&save);
+    leaveInlineFrame(done);
     cv_vmLeaveUndebugged();
     goto xcall_return;
   }
