@@ -648,7 +648,7 @@ CvXStoreFn cv_xStoreFor(const CvXRec& r) {
 // A comparison of two leaves read without calls (see cv_xStoreForm), for leaves of any
 // kind or (KB) a second leaf that is a frame local or a whole constant. Line: the
 // group's line is stored (not when it is dead: CvXRec::lineDead).
-template <CvXOp Op, int KB = cv_xAnyLeaf, bool Line = true>
+template <CvXOp Op, int KB = cv_xAnyLeaf, bool Line = true, int KA = cv_xAnyLeaf>
 int cv_xTestForm(const CvXRec& r) {
   CvItem* const* base = cv_stack.base;
   if (r.hasLine) {
@@ -656,18 +656,26 @@ int cv_xTestForm(const CvXRec& r) {
     if constexpr (Line) (*base)->item.asSymbol.lineno = r.line;
   }
   CvXNum a, b;
-  if (CV_XUNLIKELY(!cv_xQuickLeaf(base, r.leaf[0], a) || !cv_xQuickLeafOf<KB>(base, r.leaf[1], b)))
+  if (CV_XUNLIKELY(!cv_xQuickLeafOf<KA>(base, r.leaf[0], a) || !cv_xQuickLeafOf<KB>(base, r.leaf[1], b)))
     return cv_xTestGeneral(r);
   return cv_xCompare(Op, a, b) ? 1 : 0;
 }
 
+// By the kinds of the leaves: the first a frame local or any, the second a frame
+// local, a whole constant or any.
+template <CvXOp Op, bool Line, int KA>
+CvXTestFn cv_xTestOfKinds(const CvXRec& r) {
+  switch (r.leaf[1].kind) {
+    case CvXLeafKind::Local: return &cv_xTestForm<Op, cv_xLocalLeaf, Line, KA>;
+    case CvXLeafKind::Whole: return &cv_xTestForm<Op, cv_xWholeLeaf, Line, KA>;
+    default: return &cv_xTestForm<Op, cv_xAnyLeaf, Line, KA>;
+  }
+}
+
 template <CvXOp Op, bool Line>
 CvXTestFn cv_xTestOfLine(const CvXRec& r) {
-  switch (r.leaf[1].kind) {
-    case CvXLeafKind::Local: return &cv_xTestForm<Op, cv_xLocalLeaf, Line>;
-    case CvXLeafKind::Whole: return &cv_xTestForm<Op, cv_xWholeLeaf, Line>;
-    default: return &cv_xTestForm<Op, cv_xAnyLeaf, Line>;
-  }
+  return r.leaf[0].kind == CvXLeafKind::Local ? cv_xTestOfKinds<Op, Line, cv_xLocalLeaf>(r)
+                                              : cv_xTestOfKinds<Op, Line, cv_xAnyLeaf>(r);
 }
 
 template <CvXOp Op>
