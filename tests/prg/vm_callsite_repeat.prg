@@ -4,8 +4,8 @@
 // argument n - 1, the two results summed by RETURN f() + g(), the old return value),
 // fresh NIL locals on every entry, extra and missing arguments, a computed argument that
 // is not the first, calls by DO and calls whose value is dropped, privates released at each
-// return, errors raised inside the callee and at the call site, and a BREAK in the
-// right operand of the sum.
+// return, errors raised inside the callee and at the call site, a BREAK in the right
+// operand of the sum, and the line a call sees from the ways of a condition.
 // (The expected output was made with fusing switched off.)
 
 MEMVAR cShared, nTotal
@@ -108,6 +108,9 @@ PROCEDURE Main()
       END SEQUENCE
       ? "break", i, r
    NEXT
+
+   // a condition whose ways on stay in its statement: a call there sees its line
+   ? "condition line", LinesInCondition( 1 ), LinesInCondition( 5 )
 RETURN
 
 STATIC FUNCTION Fib( n )
@@ -232,3 +235,14 @@ STATIC FUNCTION Try( bCode )
    END SEQUENCE
    ErrorBlock( bOld )
 RETURN xResult
+
+STATIC FUNCTION LineOfCaller()
+RETURN ProcLine( 1 )
+
+// The line of the statement before, then the lines a call sees from either way of an
+// IIf whose condition starts its statement.
+STATIC FUNCTION LinesInCondition( n )
+   LOCAL x, y
+   x := ProcLine()
+   y := IIf( n < 2, LineOfCaller(), -LineOfCaller() )
+RETURN LTrim( Str( x ) ) + " " + LTrim( Str( y ) )

@@ -135,8 +135,6 @@ FUNCTION Main()
    // RETURN of the sum or difference of two call values, of every kind
    ? "sum of calls", SumOf2( 1, 2 ), SumOf2( 1.5, 2 ), SumOf2( 2147483647, 1 ), SumOf2( "a", "b" ), ;
       DiffOf2( 5, 7 ), DiffOf2( Date(), Date() ), Try( {|| SumOf2( .T., 1 ) } ), Fib( 15 )
-   // a condition whose ways on stay in its statement: a call there sees its line
-   ? "condition line", LinesInCondition( 1 ), LinesInCondition( 5 )
 RETURN NIL
 
 STATIC FUNCTION Show( cWhat, x )
@@ -392,11 +390,3 @@ STATIC FUNCTION LongExits( n )
       y := y + 15
    ENDIF
 RETURN LTrim( Str( x ) ) + "/" + LTrim( Str( y ) )
-
-// The line of the statement before, then the lines a call sees from either way of an
-// IIf whose condition starts its statement.
-STATIC FUNCTION LinesInCondition( n )
-   LOCAL x, y
-   x := ProcLine()
-   y := IIf( n < 2, LineOfCaller(), -LineOfCaller() )
-RETURN LTrim( Str( x ) ) + " " + LTrim( Str( y ) )
