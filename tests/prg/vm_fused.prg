@@ -248,7 +248,34 @@ STATIC FUNCTION OneStatement()
    NEXT
    cOut := cOut + " | counter i=" + LTrim( Str( i ) )
    cOut := cOut + " | " + Try( {|| CounterToText() } )
+   cOut := cOut + " | " + LoopError( 1 ) + " " + LoopError( 2 ) + " " + LoopError( 3 )
 RETURN cOut
+
+// The operation and line of an error raised half-way through a loop of one statement:
+// by the FOR test of an end the body turned into text, by an element write past the
+// end, by the test of a counter the body turned into a date
+STATIC FUNCTION LoopError( nWhich )
+   LOCAL i, n := 3, a := { 1, 2 }, cOut := "none", nLine := 0, oErr
+   LOCAL bOld := ErrorBlock( {| e | nLine := ProcLine( 1 ), Break( e ) } )
+   BEGIN SEQUENCE
+      IF nWhich == 1
+         FOR i := 1 TO n
+            n := "x"
+         NEXT
+      ELSEIF nWhich == 2
+         FOR i := 1 TO n
+            a[ i ] := "x"
+         NEXT
+      ELSE
+         FOR i := 1 TO 3
+            i := Date()
+         NEXT
+      ENDIF
+   RECOVER USING oErr
+      cOut := oErr:operation
+   END SEQUENCE
+   ErrorBlock( bOld )
+RETURN cOut + " line " + LTrim( Str( nLine - ProcLine() ) ) + " " + ValType( i )
 
 STATIC FUNCTION SumTo4( a )
    LOCAL i, s := 0, oErr, cOut := "none", bOld := ErrorBlock( {| e | Break( e ) } )
