@@ -100,7 +100,9 @@ void releaseBody(CvArrayBody* body) {
   const uint32_t length = body->length;
   body->items = nullptr;
   body->length = 0;
-  for (uint32_t i = 0; i < length; ++i) cv_itemClear(&items[i]);
+  // Only what the items own is released: the run itself is freed next.
+  for (uint32_t i = 0; i < length; ++i)
+    if (CV_IS_COMPLEX(&items[i])) cv_itemClearSlow(&items[i]);
   if (items) cv_xfree(items);
   cv_gcFree(body);
 }
@@ -240,8 +242,8 @@ void cv_arrayCloneListFree(CvCloneList* list) {
 bool cv_arrayNew(CvItem* item, uint32_t length) {
   CvItem* items = nullptr;
   if (length) {
-    items = static_cast<CvItem*>(cv_xgrab(static_cast<size_t>(length) * sizeof(CvItem)));
-    setNil(items, length);
+    // ITEM_NIL is 0: zeroed items are NIL items
+    items = static_cast<CvItem*>(cv_xgrabZero(static_cast<size_t>(length) * sizeof(CvItem)));
   }
   auto* body = static_cast<CvArrayBody*>(cv_gcAlloc(sizeof(CvArrayBody), cv_arrayGcRelease));
   body->items = items;

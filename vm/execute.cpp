@@ -864,10 +864,10 @@ void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
 #undef CV_OPCODE
       &&op_XFOR, &&op_XNEXT, &&op_XSTORE, &&op_XSTOREPUSH, &&op_XJUMPFALSE, &&op_XJUMPTRUE,
       &&op_XRETURN, &&op_XPUSH, &&op_XASTORE, &&op_XCALL, &&op_XSEND, &&op_XSETMEMBER, &&op_XPLUSRET,
-      &&op_XMINUSRET, &&op_XLEAFCALL, &&op_XLEAFSEND,  // 125..140: fused (vm/xlat.h)
-      B1, B2, B16, B32, B64,  // 141..255
+      &&op_XMINUSRET, &&op_XLEAFCALL, &&op_XLEAFSEND, &&op_XLOOP,  // 125..141: fused (vm/xlat.h)
+      B2, B16, B32, B64,  // 142..255
   };
-  static_assert(CV_FUSED_COUNT == 16, "the table lists every fused opcode");
+  static_assert(CV_FUSED_COUNT == 17, "the table lists every fused opcode");
 #undef B1
 #undef B2
 #undef B4

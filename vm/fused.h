@@ -66,7 +66,7 @@ CV_XHOT bool cv_xLinesWatched() {
 
 // The offset of a record's exit k (see CvXRec::go) for its fused opcode.
 inline int32_t cv_xExit(const CvXRec& r, uint8_t opcode, int k) {
-  if (opcode == OP_XNEXT) return k ? r.forExit : r.forBody;
+  if (opcode == OP_XNEXT || opcode == OP_XLOOP) return k ? r.forExit : r.forBody;
   return k ? r.target : r.next;
 }
 
@@ -396,6 +396,25 @@ CV_XHOT void cv_xPut(CvItem* dest, const CvXNum& v) {
 CV_XHOT const CvItem* cv_xSimpleLocal(const CvXRec& r) {
   const CvItem* item = cv_xLocal(r.leaf[0].n);
   return CV_IS_COMPLEX(item) ? nullptr : item;
+}
+
+// XASTORE's work: the element, the line, the value; false (nothing changed but perhaps the
+// line, which the group's LINE writes again) for what the group's instructions must do.
+CV_XHOT bool cv_xAStore(const CvXRec& r) {
+  CvItem* element = const_cast<CvItem*>(cv_xElement(r.element));
+  if (CV_XUNLIKELY(!element)) return false;
+  const CvItem* value = nullptr;
+  if (r.shape == CvXShape::One) {
+    value = cv_xSimpleLocal(r);
+    if (CV_XUNLIKELY(!value)) return false;
+  }
+  if (r.hasLine) {
+    if (CV_XUNLIKELY(cv_xLinesWatched())) return false;
+    (*cv_stack.base)->item.asSymbol.lineno = r.line;
+  }
+  if (!value) return r.store(r, element);
+  cv_itemCopySimple(element, value);
+  return true;
 }
 
 // Writes a value into an item, releasing what the item held.

@@ -154,7 +154,10 @@ __attribute__((noinline)) BlockHeader* cutSlot(size_t slotClass) {
 
 // Storage for a block of total bytes (header, caller's bytes and trailer), its origin
 // recorded in the header; none on exhaustion.
-inline BlockHeader* takeStorage(size_t total) {
+// With zero, the caller's bytes are zero: a block from the C heap is taken with calloc,
+// which writes nothing on fresh pages from the system (large arrays: their first touch
+// is then the program's own).
+inline BlockHeader* takeStorage(size_t total, bool zero = false) {
   if (kPooled && total <= kPoolLimit) {
     const size_t slotClass = (total + kSlotStep - 1) / kSlotStep;
     BlockHeader* slot = s_freeSlots[slotClass];
@@ -165,9 +168,10 @@ inline BlockHeader* takeStorage(size_t total) {
       if (!slot) return nullptr;
     }
     slot->slotClass = static_cast<uint8_t>(slotClass);
+    if (zero) std::memset(reinterpret_cast<char*>(slot) + sizeof(BlockHeader), 0, total - sizeof(BlockHeader));
     return slot;
   }
-  auto* header = static_cast<BlockHeader*>(std::malloc(total));
+  auto* header = static_cast<BlockHeader*>(zero ? std::calloc(1, total) : std::malloc(total));
   if (header) header->slotClass = 0;
   return header;
 }
@@ -287,9 +291,9 @@ inline void countIn(size_t size) {
   if (s_bytes > s_peakBytes) s_peakBytes = s_bytes;
 }
 
-__attribute__((always_inline)) inline void* grab(size_t size) {
+__attribute__((always_inline)) inline void* grab(size_t size, bool zero = false) {
   if (size > kMaxSize) return nullptr;
-  BlockHeader* header = takeStorage(size + kOverhead);
+  BlockHeader* header = takeStorage(size + kOverhead, zero);
   if (!header) return nullptr;
   header->guard = kGuard;
   header->size = static_cast<uint32_t>(size);
@@ -309,6 +313,12 @@ void* cv_xgrab(size_t size) {
 }
 
 void* cv_xalloc(size_t size) { return grab(size); }
+
+void* cv_xgrabZero(size_t size) {
+  void* block = grab(size, true);
+  if (!block) cv_errorFatal(CV_FATAL_XGRAB, nullptr, nullptr, nullptr);
+  return block;
+}
 
 namespace {
 

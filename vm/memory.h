@@ -8,6 +8,7 @@
 
 void* cv_xgrab(size_t size);     // fatal 9006 on exhaustion
 void* cv_xalloc(size_t size);    // none on exhaustion
+void* cv_xgrabZero(size_t size); // cv_xgrab with every byte zero
 void* cv_xrealloc(void* block, size_t size);
 void cv_xfree(void* block);
 size_t cv_xsize(const void* block);

@@ -402,7 +402,11 @@ class Translator {
             rec->stepLine = test.hasLine ? (test.lineDead ? -1 : test.line) : (rec->hasLine ? rec->line : -1);
             rec->forBody = toTest + test.next;
             rec->forExit = toTest + test.target;
-            *fused = OP_XNEXT;
+            const int64_t body = ins_[k].off + rec->forBody;
+            const bool oneStatement = body >= 0 && body < length_ &&
+                                      (fusedAt_[body] == OP_XSTORE || fusedAt_[body] == OP_XASTORE) &&
+                                      cv_xrecs[group_[body]].next == -rec->forBody;
+            *fused = oneStatement ? OP_XLOOP : OP_XNEXT;
             *after = j + 5;
             return true;
           }

@@ -44,6 +44,8 @@ enum CvFusedOpcode : uint8_t {
   OP_XLEAFCALL,      // an XCALL whose callee is computed at the site (vm/fused_leaf.h),
                      // set by XCALL's first run; same record
   OP_XLEAFSEND,      // an XSEND whose method is computed at the site, set likewise
+  OP_XLOOP,          // an XNEXT whose body is one XSTORE or XASTORE group that ends at it:
+                     // body and step run round after round in one instruction; XNEXT's record
   OP_XLAST_
 };
 constexpr int CV_FUSED_COUNT = OP_XLAST_ - OP_XFOR;

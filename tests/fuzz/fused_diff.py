@@ -65,6 +65,14 @@ def statement(rng, depth=0):
         if negate:
             condition = negate + condition + " )"
         return [f"IF {condition}"] + ["   " + s for s in body] + ["ENDIF"]
+    if kind == 6 and depth == 0 and rng.random() < 0.4:
+        # a body of one store, which the loop runs round after round: few rounds, as each
+        # may report an error and go on
+        start, end = rng.choice(VALUES[:6]), rng.choice(["3", "-2", "6"])
+        step = rng.choice(["", " STEP 2", " STEP -1"])
+        body = next((s for s in (statement(rng, 1) for _ in range(20)) if len(s) == 1 and ":=" in s[0]),
+                    ["a := a + x[ i ]"])
+        return [f"FOR i := {start} TO {end}{step}", "   " + body[0], "NEXT"]
     if kind == 6 and depth == 0:
         start, end = rng.choice(VALUES[:10]), rng.choice(["3", "-2", "a", "b", "2147483647"])
         step = rng.choice(["", " STEP 2", " STEP -1"])

@@ -132,6 +132,11 @@ FUNCTION Main()
    // Loops and conditions whose exits lie more than 127 bytes away
    ? "far", LongExits( 3 ), LongExits( 0 ), LongExits( 2.5 )
 
+   // Loops whose body is one statement (run round after round by the loop's step):
+   // a value the statement leaves to the plain instructions half-way, an element
+   // written past the end, a body that moves the end or the counter
+   ? "one statement", OneStatement()
+
    // RETURN of the sum or difference of two call values, of every kind
    ? "sum of calls", SumOf2( 1, 2 ), SumOf2( 1.5, 2 ), SumOf2( 2147483647, 1 ), SumOf2( "a", "b" ), ;
       DiffOf2( 5, 7 ), DiffOf2( Date(), Date() ), Try( {|| SumOf2( .T., 1 ) } ), Fib( 15 )
@@ -222,6 +227,86 @@ STATIC FUNCTION Loops()
    NEXT
    cOut := cOut + " self n=" + LTrim( Str( n ) ) + " i=" + LTrim( Str( i ) )
 RETURN cOut
+
+STATIC FUNCTION OneStatement()
+   LOCAL a := { 1, 2, "three", 4 }, i, s := 0, n := 4, cOut := "", b := Array( 3 )
+   cOut := SumTo4( a )
+   a := { 1, 2, 3.25, 2147483647, -5 }
+   s := 0
+   FOR i := 1 TO 5
+      s := s + a[ i ]
+   NEXT
+   cOut := cOut + " mixed " + Str( s ) + " " + LTrim( Str( Len( Str( s ) ) ) )
+   cOut := cOut + " | " + FillTo5( b ) + " b3=" + LTrim( Str( b[ 3 ] ) )
+   s := 0
+   FOR i := 1 TO n
+      n := n - 1
+   NEXT
+   cOut := cOut + " | end moved i=" + LTrim( Str( i ) ) + " n=" + LTrim( Str( n ) )
+   FOR i := 1 TO 20
+      i := i * 3
+   NEXT
+   cOut := cOut + " | counter i=" + LTrim( Str( i ) )
+   cOut := cOut + " | " + Try( {|| CounterToText() } )
+   cOut := cOut + " | " + LoopError( 1 ) + " " + LoopError( 2 ) + " " + LoopError( 3 )
+RETURN cOut
+
+// The operation and line of an error raised half-way through a loop of one statement:
+// by the FOR test of an end the body turned into text, by an element write past the
+// end, by the test of a counter the body turned into a date
+STATIC FUNCTION LoopError( nWhich )
+   LOCAL i, n := 3, a := { 1, 2 }, cOut := "none", nLine := 0, oErr
+   LOCAL bOld := ErrorBlock( {| e | nLine := ProcLine( 1 ), Break( e ) } )
+   BEGIN SEQUENCE
+      IF nWhich == 1
+         FOR i := 1 TO n
+            n := "x"
+         NEXT
+      ELSEIF nWhich == 2
+         FOR i := 1 TO n
+            a[ i ] := "x"
+         NEXT
+      ELSE
+         FOR i := 1 TO 3
+            i := Date()
+         NEXT
+      ENDIF
+   RECOVER USING oErr
+      cOut := oErr:operation
+   END SEQUENCE
+   ErrorBlock( bOld )
+RETURN cOut + " line " + LTrim( Str( nLine - ProcLine() ) ) + " " + ValType( i )
+
+STATIC FUNCTION SumTo4( a )
+   LOCAL i, s := 0, oErr, cOut := "none", bOld := ErrorBlock( {| e | Break( e ) } )
+   BEGIN SEQUENCE
+      FOR i := 1 TO 4
+         s := s + a[ i ]
+      NEXT
+   RECOVER USING oErr
+      cOut := "error " + LTrim( Str( oErr:subCode ) ) + " " + oErr:operation
+   END SEQUENCE
+   ErrorBlock( bOld )
+RETURN cOut + " s=" + LTrim( Str( s ) ) + " i=" + LTrim( Str( i ) )
+
+STATIC FUNCTION FillTo5( b )
+   LOCAL i, oErr, cOut := "none", bOld := ErrorBlock( {| e | Break( e ) } )
+   BEGIN SEQUENCE
+      FOR i := 1 TO 5
+         b[ i ] := i * 2
+      NEXT
+   RECOVER USING oErr
+      cOut := "error " + LTrim( Str( oErr:subCode ) ) + " " + oErr:operation
+   END SEQUENCE
+   ErrorBlock( bOld )
+RETURN cOut + " i=" + LTrim( Str( i ) )
+
+STATIC FUNCTION CounterToText()
+   LOCAL i
+   FOR i := 1 TO 3
+      i := "x"
+   NEXT
+RETURN i
 
 STATIC FUNCTION LineOfCaller()
 RETURN ProcLine( 1 )
