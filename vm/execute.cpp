@@ -519,37 +519,6 @@ CV_HOT bool inlineRoom() { return CV_LIKELY(s_inlineNext != s_inlineEnd) || rese
 // The next free in-line activation; inlineRoom() said there is one.
 CV_HOT Activation* pushInline() { return s_inlineNext++; }
 
-// cv_frameLeave of the frame of an in-line callee that has just ended, whose activation
-// (done) is given back already: what the frame's end restores is read from it after
-// the slots are cleared in line (nothing has run then), or copied before a release
-// that may run code (which may take the activation again) is left to cv_frameLeaveFrom.
-CV_HOT void leaveInlineFrame(const Activation* done) {
-  CvItem** top = cv_stack.top;
-  CvItem** const base = cv_stack.base;
-  while (top > base + 1) {
-    CvItem* item = *--top;
-    if (CV_UNLIKELY(CV_IS_COMPLEX(item)) && !cv_slotDropSharedHold(item)) {
-      const CvFrameSave save = done->save;
-      cv_frameLeaveFrom(&save, top);
-      return;
-    }
-    cv_slotSetNil(item);
-  }
-  if (CV_LIKELY(top > base)) {
-    CvItem* symbol = *base;
-    if (CV_UNLIKELY(CV_IS_COMPLEX(symbol))) {
-      const CvFrameSave save = done->save;
-      cv_frameLeaveFrom(&save, base);
-      return;
-    }
-    cv_slotSetNil(symbol);
-    top = base;
-  }
-  cv_stack.top = top;
-  cv_stack.base = cv_stack.items + done->save.base;
-  cv_stack.statics = done->save.statics;
-}
-
 // cv_vmSend's call of a method it found for an object, in the frame of the send prepared
 // on the stack.
 inline void callMethodInFrame(uint16_t argCount, CvFunc method) {
@@ -1387,7 +1356,7 @@ leave:
     act = act->caller;
     pc = act->pc;
     symbols = act->symbols;
-    leaveInlineFrame(done);
+    cv_frameLeave(&done->save);  // the activation is read before anything can reuse it
     cv_vmLeaveUndebugged();
     goto xcall_return;
   }

@@ -164,7 +164,8 @@ inline CvItem* cv_frameEnterPushed(CvFrameSave* save, uint16_t argCount) {
 // The slots are cleared from the top down. In line: slots that own nothing and bodies
 // that keep other holders; from the first slot whose clearing releases something,
 // cv_frameLeaveFrom finishes the job out of line, so the loop here calls nothing and
-// needs no saved registers.
+// needs no saved registers. It is given a copy of the save: a release may run code that
+// reuses the storage the save lies in (an in-line activation given back already).
 void cv_frameLeaveFrom(const CvFrameSave* save, CvItem** top);
 // A complex slot whose body another holder keeps only loses a count (cv_itemClear's
 // outcome too): true when that was all its clearing needed (the caller then sets it NIL).
@@ -192,7 +193,8 @@ inline void cv_frameLeave(const CvFrameSave* save) {
   while (top > base + 1) {
     CvItem* item = *--top;
     if (__builtin_expect(CV_IS_COMPLEX(item), 0) && !cv_slotDropSharedHold(item)) {
-      cv_frameLeaveFrom(save, top);  // a release is left to the out-of-line part
+      const CvFrameSave copy = *save;
+      cv_frameLeaveFrom(&copy, top);  // a release is left to the out-of-line part
       return;
     }
     cv_slotSetNil(item);
@@ -200,7 +202,8 @@ inline void cv_frameLeave(const CvFrameSave* save) {
   if (__builtin_expect(top > base, 1)) {
     CvItem* symbol = *base;
     if (__builtin_expect(CV_IS_COMPLEX(symbol), 0)) {
-      cv_frameLeaveFrom(save, base);
+      const CvFrameSave copy = *save;
+      cv_frameLeaveFrom(&copy, base);
       return;
     }
     cv_slotSetNil(symbol);
