@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/gdi/gdi.h"
 #include "platform/win/types.h"
 
 using FARPROC = void (*)();
