@@ -8,6 +8,7 @@
 enum class CvSourceKind : uint8_t {
   Colour,  // pixels as they are
   Mono,    // 0 / 0xFFFFFF pixels of a 1-bit bitmap
+  Raw,     // pixels as they are on any DC (masks)
 };
 
 struct CvBlitSource {

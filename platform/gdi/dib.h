@@ -54,6 +54,11 @@ size_t cv_dibEncodeRows(const CvSurface& pixels, int firstLine, int lines, int b
 // The colour table GetDIBits gives for 1, 4 and 8 bits (black and white; the 16 VGA
 // colours; a 6x6x6 cube and 40 greys); returns the number of entries.
 int cv_dibDefaultTable(int bitCount, RGBQUAD* table);
+// Colour-table entry i as XRGB (0 outside the table).
+inline uint32_t cv_dibColour(const CvDib& dib, int i) {
+  if (i < 0 || i >= dib.colours) return 0;
+  return uint32_t(dib.table[i].rgbRed) << 16 | uint32_t(dib.table[i].rgbGreen) << 8 | dib.table[i].rgbBlue;
+}
 // The row size in bytes of a DIB row.
 constexpr size_t cv_dibStride(int width, int bitCount) {
   return ((static_cast<size_t>(width) * static_cast<size_t>(bitCount) + 31) / 32) * 4;

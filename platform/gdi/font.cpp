@@ -128,13 +128,17 @@ const std::string& fontDir() {
 }
 
 #ifdef CV_HAVE_FONTCONFIG
+void shutdown();
+
 // The private configuration: only the pinned files.
+FcConfig* s_config = nullptr;
 FcConfig* privateConfig() {
-  static FcConfig* config = nullptr;
   static bool made = false;
+  FcConfig*& config = s_config;
   if (made) return config;
   made = true;
   if (fontDir().empty()) return nullptr;
+  std::atexit(shutdown);
   config = FcConfigCreate();
   if (!config) return nullptr;
   for (auto& family : kFiles)
@@ -257,6 +261,15 @@ struct Key {
 };
 
 std::map<Key, std::unique_ptr<CvRealFont>> s_cache;
+
+#ifdef CV_HAVE_FONTCONFIG
+// At exit: fontconfig's own memory is given back, so that leak checks see only ours.
+void shutdown() {
+  if (s_config) FcConfigDestroy(s_config);
+  s_config = nullptr;
+  FcFini();
+}
+#endif
 
 int roundDiv(int64_t a, int64_t b) { return static_cast<int>(a >= 0 ? (2 * a + b) / (2 * b) : -((-2 * a + b) / (2 * b))); }
 

@@ -53,9 +53,14 @@ namespace {
 
 HGDIOBJ s_stock[STOCK_LAST + 1];
 HBITMAP s_defaultBitmap;
+// Stock objects live as long as the process; these pointers keep them reachable for the
+// leak checker after the handle table has gone at exit.
+CvGdiObject* s_stockObjects[STOCK_LAST + 2];
+int s_stockCount = 0;
 
 HGDIOBJ makeStock(CvGdiObject* o) {
   o->stock = true;
+  s_stockObjects[s_stockCount++] = o;
   return cv_gdiAdd(o);
 }
 

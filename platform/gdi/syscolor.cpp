@@ -41,6 +41,7 @@ COLORREF s_table[kColours] = {
 };
 
 HBRUSH s_brushes[kColours];
+CvBrush* s_brushObjects[kColours];  // keeps them reachable after the handle table is gone
 
 }  // namespace
 
@@ -57,6 +58,7 @@ HBRUSH GetSysColorBrush(int index) {
     b->style = BS_SOLID;
     b->sysColor = index;
     b->stock = true;
+    s_brushObjects[index] = b;
     s_brushes[index] = cv_gdiAdd(b);
   }
   return s_brushes[index];
