@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "platform/gdi/artwork.h"
 #include "platform/gdi/blit.h"
@@ -35,8 +36,16 @@ IconObj* iconOf(HICON h) {
   return cv_handleAs<IconObj>(h, CvHandleKind::Cursor);
 }
 
+// Shared icons live as long as the process; this list (never destroyed) keeps them
+// reachable for the leak checker after the handle table has gone at exit.
+std::vector<IconObj*>& sharedObjects() {
+  static auto* list = new std::vector<IconObj*>;
+  return *list;
+}
+
 HICON addIcon(CvIconImage&& image, bool shared = false) {
   auto* o = new IconObj{std::move(image), shared};
+  if (shared) sharedObjects().push_back(o);
   HICON h = cv_handleNew(o->image.cursor ? CvHandleKind::Cursor : CvHandleKind::Icon, o);
   if (!h) delete o;
   return h;

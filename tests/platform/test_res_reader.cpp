@@ -69,7 +69,9 @@ TEST(ResReader, TruncatedFilesLoadNothing) {
       atBoundary |= n >= dataEnd && n <= starts[k + 1];
     }
     EXPECT_EQ(f.parse(res.data(), n), atBoundary) << n;
-    if (!atBoundary) EXPECT_TRUE(f.entries().empty());
+    if (!atBoundary) {
+      EXPECT_TRUE(f.entries().empty());
+    }
   }
 }
 
