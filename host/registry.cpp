@@ -7,6 +7,7 @@
 #include "gui/gui.h"
 #include "macro/macro.h"
 #include "objects/objects.h"
+#include "rdd/rdd.h"
 #include "runtime/output.h"
 #include "runtime/syslib.h"
 #include "runtime/textlib.h"
@@ -18,4 +19,5 @@ void cv_hostRegisterRuntime() {
   cv_runtimeSysRegister();
   cv_runtimeOutRegister();
   cv_runtimeTextRegister();
+  cv_rddRegisterModule();
 }
