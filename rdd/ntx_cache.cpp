@@ -34,24 +34,42 @@ size_t cacheCapacity() {
 
 PageCache::~PageCache() { drop(); }
 
-void PageCache::unlink(CachedPage* p) {
-  (p->newer ? p->newer->older : head_) = p->older;
-  (p->older ? p->older->newer : tail_) = p->newer;
-  p->newer = p->older = nullptr;
+void PageCache::insertKey(CachedPage* page) {
+  if ((frames_.size() + 1) * 2 > table_.size()) {
+    // Grow to keep the table at most half full.
+    std::vector<CachedPage*, CvXAllocator<CachedPage*>> old;
+    old.swap(table_);
+    table_.assign(std::max<size_t>(64, old.size() * 2), nullptr);
+    mask_ = table_.size() - 1;
+    for (CachedPage* p : old) {
+      if (!p) continue;
+      size_t i = hashOf(p->offset);
+      while (table_[i]) i = (i + 1) & mask_;
+      table_[i] = p;
+    }
+  }
+  size_t i = hashOf(page->offset);
+  while (table_[i]) i = (i + 1) & mask_;
+  table_[i] = page;
 }
 
-void PageCache::linkHead(CachedPage* p) {
-  p->older = head_;
-  p->newer = nullptr;
-  if (head_) head_->newer = p;
-  head_ = p;
-  if (!tail_) tail_ = p;
-}
-
-void PageCache::touch(CachedPage* p) {
-  if (head_ == p) return;
-  unlink(p);
-  linkHead(p);
+// Removes the key with backward shifting, so no tombstones slow later searches.
+void PageCache::eraseKey(uint32_t offset) {
+  size_t i = hashOf(offset);
+  while (table_[i] && table_[i]->offset != offset) i = (i + 1) & mask_;
+  if (!table_[i]) return;
+  for (size_t j = i;;) {
+    table_[i] = nullptr;
+    for (;;) {
+      j = (j + 1) & mask_;
+      if (!table_[j]) return;
+      const size_t home = hashOf(table_[j]->offset);
+      // The entry at j may move to i when its home is not in (i, j] cyclically.
+      if (i <= j ? (home <= i || home > j) : (home <= i && home > j)) break;
+    }
+    table_[i] = table_[j];
+    i = j;
+  }
 }
 
 Status PageCache::write(CachedPage* p) {
@@ -64,15 +82,26 @@ Status PageCache::write(CachedPage* p) {
 
 Status PageCache::frame(uint32_t offset, CachedPage** page) {
   CachedPage* p = nullptr;
-  if (map_.size() >= capacity_) {
-    // Recycle the least recent page that no operation holds.
-    for (CachedPage* c = tail_; c; c = c->newer) {
-      if (c->pins) continue;
+  if (frames_.size() >= capacity_) {
+    // The clock: pass over pages used since the last pass (clearing their mark) and
+    // pinned ones; recycle the first other page. Two rounds find one unless every
+    // page is pinned, and then the cache grows.
+    for (size_t tries = 0; tries < 2 * frames_.size(); ++tries) {
+      if (hand_ >= frames_.size()) hand_ = 0;
+      CachedPage* c = frames_[hand_];
+      if (c->pins) {
+        ++hand_;
+        continue;
+      }
+      if (c->referenced) {
+        c->referenced = false;
+        ++hand_;
+        continue;
+      }
       if (c->dirty) {
         if (const Status s = write(c); s != Status::Ok) return s;
       }
-      unlink(c);
-      map_.erase(c->offset);
+      eraseKey(c->offset);
       p = c;
       break;
     }
@@ -80,21 +109,23 @@ Status PageCache::frame(uint32_t offset, CachedPage** page) {
   if (!p) {
     p = static_cast<CachedPage*>(cv_xgrab(sizeof(CachedPage)));
     new (p) CachedPage();
+    frames_.push_back(p);
+  } else {
+    ++hand_;
   }
   p->offset = offset;
   p->pins = 1;
   p->dirty = false;
-  map_.emplace(offset, p);
-  linkHead(p);
+  p->referenced = true;
+  insertKey(p);
   *page = p;
   return Status::Ok;
 }
 
 Status PageCache::get(uint32_t offset, CachedPage** page) {
-  if (const auto it = map_.find(offset); it != map_.end()) {
-    CachedPage* p = it->second;
+  if (CachedPage* p = find(offset)) {
     ++p->pins;
-    touch(p);
+    p->referenced = true;
     *page = p;
     return Status::Ok;
   }
@@ -114,9 +145,11 @@ Status PageCache::get(uint32_t offset, CachedPage** page) {
     status = fail(Status::Corrupt, bad);
   }
   if (status != Status::Ok) {
-    unlink(p);
-    map_.erase(offset);
-    cv_xfree(p);
+    // The frame stays for later use, holding no page.
+    eraseKey(offset);
+    p->offset = 0;
+    p->pins = 0;
+    p->referenced = false;
     return status;
   }
   *page = p;
@@ -124,11 +157,10 @@ Status PageCache::get(uint32_t offset, CachedPage** page) {
 }
 
 Status PageCache::make(uint32_t offset, CachedPage** page) {
-  CachedPage* p = nullptr;
-  if (const auto it = map_.find(offset); it != map_.end()) {
-    p = it->second;
+  CachedPage* p = find(offset);
+  if (p) {
     ++p->pins;
-    touch(p);
+    p->referenced = true;
   } else if (const Status s = frame(offset, &p); s != Status::Ok) {
     return s;
   }
@@ -139,21 +171,23 @@ Status PageCache::make(uint32_t offset, CachedPage** page) {
 }
 
 Status PageCache::flush() {
-  for (CachedPage* p = tail_; p; p = p->newer) {
-    if (!p->dirty) continue;
+  // In file order, so that the writes go forward through the file.
+  std::vector<CachedPage*, CvXAllocator<CachedPage*>> dirty;
+  for (CachedPage* p : frames_)
+    if (p->dirty) dirty.push_back(p);
+  std::sort(dirty.begin(), dirty.end(), [](const CachedPage* a, const CachedPage* b) { return a->offset < b->offset; });
+  for (CachedPage* p : dirty) {
     if (const Status s = write(p); s != Status::Ok) return s;
   }
   return Status::Ok;
 }
 
 void PageCache::drop() {
-  for (CachedPage* p = head_; p;) {
-    CachedPage* next = p->older;
-    cv_xfree(p);
-    p = next;
-  }
-  head_ = tail_ = nullptr;
-  map_.clear();
+  for (CachedPage* p : frames_) cv_xfree(p);
+  frames_.clear();
+  table_.clear();
+  mask_ = 0;
+  hand_ = 0;
 }
 
 }  // namespace ntx

@@ -1,12 +1,14 @@
-// The page cache of one NTX file: least recently used pages are recycled once the cache
+// The page cache of one NTX file: pages are recycled by the clock rule (a close
+// approximation of least-recently-used that costs a hit one flag store) once the cache
 // holds its capacity, which is sized by the machine's memory (a share of the physical
 // memory, bounded) unless set for tests. Pages in use by an operation are pinned and
-// never recycled; a changed page is written before its frame is reused.
+// never recycled; a changed page is written before its frame is reused. Pages are found
+// through an open-addressing table keyed by page number.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "rdd/fileio.h"
 #include "rdd/ntx_format.h"
@@ -20,8 +22,7 @@ struct CachedPage {
   uint32_t offset = 0;
   uint32_t pins = 0;
   bool dirty = false;
-  CachedPage* newer = nullptr;  // LRU list: most recent at the head
-  CachedPage* older = nullptr;
+  bool referenced = false;  // used since the clock hand last passed
   alignas(8) uint8_t image[kPageSize];
 };
 
@@ -51,7 +52,7 @@ class PageCache {
 
   Status flush();  // writes every changed page
   void drop();     // forgets every page, written or not
-  size_t size() const { return map_.size(); }
+  size_t size() const { return frames_.size(); }
 
   // What the last failure was: the host's error number and a description.
   int lastErrno() const { return errno_; }
@@ -65,19 +66,25 @@ class PageCache {
  private:
   Status frame(uint32_t offset, CachedPage** page);  // a frame for offset, not filled
   Status write(CachedPage* page);
-  void touch(CachedPage* page);
-  void unlink(CachedPage* page);
-  void linkHead(CachedPage* page);
+  CachedPage* find(uint32_t offset) const {
+    if (!mask_) return nullptr;
+    for (size_t i = hashOf(offset);; i = (i + 1) & mask_) {
+      CachedPage* p = table_[i];
+      if (!p || p->offset == offset) return p;
+    }
+  }
+  size_t hashOf(uint32_t offset) const { return (offset / kPageSize * 0x9E3779B97F4A7C15ull >> 20) & mask_; }
+  void insertKey(CachedPage* page);
+  void eraseKey(uint32_t offset);
 
   CvDbFile* file_ = nullptr;
   Geometry geometry_;
   uint64_t fileEnd_ = 0;
   size_t capacity_ = cacheCapacity();
-  std::unordered_map<uint32_t, CachedPage*, std::hash<uint32_t>, std::equal_to<uint32_t>,
-                     CvXAllocator<std::pair<const uint32_t, CachedPage*>>>
-      map_;
-  CachedPage* head_ = nullptr;  // most recent
-  CachedPage* tail_ = nullptr;  // least recent
+  std::vector<CachedPage*, CvXAllocator<CachedPage*>> frames_;  // every page, in clock order
+  size_t hand_ = 0;
+  std::vector<CachedPage*, CvXAllocator<CachedPage*>> table_;   // open addressing, power of two
+  size_t mask_ = 0;
   int errno_ = 0;
   const char* reason_ = nullptr;
 };
