@@ -357,6 +357,8 @@ Status Tree::insert(const uint8_t* key, uint32_t rec, bool* inserted) {
     if (const Status s = page(offset, &ref); s != Status::Ok) return s;
     PageView p(ref->image, geometry_);
     const uint32_t slot = findSlot(key, geometry_.keyLength, rec, true, p);
+    // The entry of this record with this key is there already: nothing to add.
+    if (slot < p.count() && compareEntry(key, geometry_.keyLength, rec, true, p, slot) == 0) return Status::Ok;
     const uint32_t child = p.child(slot);
     if (!child) {
       ref.reset();

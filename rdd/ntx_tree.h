@@ -83,8 +83,8 @@ class Tree {
   // Compares a search key with the cursor's entry as seek does.
   int compare(const Cursor& c, const uint8_t* key, size_t length, bool exact) const;
 
-  // Inserts (key, rec); with the unique flag a key already present is not inserted
-  // again (*inserted false). Removes the entry (key, rec) when present (*removed).
+  // Inserts (key, rec) unless that entry is there already; with the unique flag a key
+  // already present is not inserted again (*inserted false). Removes the entry (key, rec) when present (*removed).
   Status insert(const uint8_t* key, uint32_t rec, bool* inserted = nullptr);
   Status remove(const uint8_t* key, uint32_t rec, bool* removed = nullptr);
 
