@@ -103,7 +103,7 @@ size_t cv_cstackMachineSize() {
 int cv_cstackRun(int (*entry)(int, char**), int argc, char** argv) {
   Entry e{entry, argc, argv, 0};
   // A system that will not map the whole size (strict overcommit) gets a smaller stack.
-  for (size_t size = std::max(cv_cstackMachineSize(), size_t{PTHREAD_STACK_MIN}); size > 0;
+  for (size_t size = std::max(cv_cstackMachineSize(), static_cast<size_t>(PTHREAD_STACK_MIN)); size > 0;
        size = size / 2 >= kSmallest ? size / 2 : 0) {
     pthread_attr_t attr;
     if (pthread_attr_init(&attr) != 0) break;
