@@ -209,10 +209,7 @@ void FunctionGen::localOp(uint8_t op16, uint8_t op8, int n) {
 
 int FunctionGen::funcSymbol(const std::string& name) {
   std::string n = name;
-  // A reserved name stands for itself (SETPOS is not an abbreviation of SETPOSBS).
-  const bool exact = std::find_if(std::begin(kReserved), std::end(kReserved),
-                                  [&](const char* r) { return n == r; }) != std::end(kReserved);
-  if (n.size() >= 4 && !exact && !m_.mod_.defined.count(n)) {
+  if (n.size() >= 4 && !m_.mod_.defined.count(n)) {
     for (const char* r : kReserved) {
       size_t rl = std::strlen(r);
       if (n.size() < rl && std::strncmp(r, n.c_str(), n.size()) == 0) {
