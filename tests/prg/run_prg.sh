@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one program test: cvrun NAME.prg, then compares standard output with NAME.out,
 # the exit code with NAME.rc (0 when absent) and, when NAME.err exists, standard error
-# with it. NAME.args, when present, holds the program's arguments (words on one line).
+# with it. NAME.args, when present, holds the program's arguments (words on one line);
+# NAME.stdin, when present, is the program's standard input (else /dev/null).
 # The program runs in a scratch folder so the files it writes stay there.
 #   run_prg.sh CVRUN DIR NAME
 set -u
@@ -11,7 +12,9 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 args=()
 [ -f "$dir/$name.args" ] && read -r -a args <"$dir/$name.args"
-"$cvrun" "$dir/$name.prg" "${args[@]}" >"$work/stdout" 2>"$work/stderr" </dev/null
+input=/dev/null
+[ -f "$dir/$name.stdin" ] && input=$dir/$name.stdin
+"$cvrun" "$dir/$name.prg" "${args[@]}" >"$work/stdout" 2>"$work/stderr" <"$input"
 rc=$?
 # messages name the program by the path it was run with: drop the folder
 sed -i "s|$dir/||g" "$work/stderr"
