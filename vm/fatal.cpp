@@ -46,9 +46,12 @@ void cv_errorFatal(uint32_t code, const char* text, const char* param1, const ch
   const CvLangTable* english = cv_langEnglish();
   const char* heading = cv_langItem(CV_LANG_ERRINTR);
   if (!heading) heading = english->items[CV_LANG_ERRINTR];
+  // The table holds the texts of 9001 to 9022 only; its entries after them are others.
+  if (!text && code == CV_FATAL_STACKOVERFLOW) text = "Stack overflow";
   const int entry = CV_LANG_ERRINTR + static_cast<int>(code) - 9000;
-  if (!text) text = cv_langItem(entry);
-  if (!text && entry >= 0 && entry < CV_LANG_ITEMS) text = english->items[entry];
+  const bool inTable = code > 9000 && code <= CV_FATAL_OVERFLOW;
+  if (!text && inTable) text = cv_langItem(entry);
+  if (!text && inTable) text = english->items[entry];
   if (!text) text = "";
 
   char head[64];
