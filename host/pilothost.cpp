@@ -2,6 +2,7 @@
 // run-time's modules, then the machine.
 
 #include "host/registry.h"
+#include "terminal/terminal.h"
 #include "vm/cstack.h"
 #include "vm/startup.h"
 
@@ -13,6 +14,7 @@ int run(int argc, char** argv) {
   cv_cmdargFromMain(argc, argv);
   cv_module_MAIN();
   cv_hostRegisterRuntime();
+  cv_gtPreferMode(CvGtMode::Inert);  // a GUI host has no console
   cv_vmInit(true);
   cv_vmQuit();
 }

@@ -16,6 +16,7 @@
 static int s_errorHandle = 2;
 
 void cv_vmSetErrorHandle(int fd) { s_errorHandle = fd; }
+int cv_vmErrorHandle() { return s_errorHandle; }
 
 void cv_vmErrorOutLen(const char* text, size_t length) {
   if (cv_hooks.errorOutput) {
@@ -39,6 +40,7 @@ void cv_errorFatal(uint32_t code, const char* text, const char* param1, const ch
   static bool s_inFatal = false;
   if (s_inFatal) std::_Exit(1);  // a fatal error while reporting one: stop at once
   s_inFatal = true;
+  if (cv_hooks.consoleAbort) cv_hooks.consoleAbort();
 
   // Before start-up selects a language the English texts are used.
   const CvLangTable* english = cv_langEnglish();

@@ -41,3 +41,4 @@ void cv_vmErrorOut(const char* text);
 void cv_vmErrorOutLen(const char* text, size_t length);
 const char* cv_vmLineEnd();
 void cv_vmSetErrorHandle(int fd);
+int cv_vmErrorHandle();

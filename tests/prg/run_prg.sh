@@ -7,6 +7,7 @@
 # given after NAME take its place. NAME.env, when present, holds VAR=value lines for the
 # program's environment; NAME.ulimit holds lines of ulimit options to run it under (an
 # address-space limit, -v, is left out for a sanitizer build, which reserves terabytes).
+# NAME.stdin, when present, is the program's standard input (else /dev/null).
 # The program runs in a scratch folder so the files it writes stay there.
 #   run_prg.sh CVRUN DIR NAME [ARGS...]
 set -u
@@ -26,6 +27,8 @@ if [ -f "$dir/$name.env" ]; then
     [ -n "$line" ] && export "$line"
   done <"$dir/$name.env"
 fi
+input=/dev/null
+[ -f "$dir/$name.stdin" ] && input=$dir/$name.stdin
 limits=()
 if [ -f "$dir/$name.ulimit" ]; then
   sanitized=0
@@ -42,7 +45,7 @@ fi
     ulimit $limit || exit 125
   done
   exec "$cvrun" "$dir/$name.prg" "${args[@]}"
-) >"$work/stdout" 2>"$work/stderr" </dev/null
+) >"$work/stdout" 2>"$work/stderr" <"$input"
 rc=$?
 # messages name the program by the path it was run with: drop the folder
 sed -i "s|$dir/||g" "$work/stderr"
