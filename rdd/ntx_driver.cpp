@@ -237,14 +237,16 @@ void cv_ntxTreeError(CvNtxArea* a, CvNtxOrder* o, ntx::Status status) {
     case ntx::Status::Read: cv_waError(area, CV_EG_READ, 1010, o->fileName, os, 0); return;
     case ntx::Status::Write: cv_waError(area, CV_EG_WRITE, 1011, o->fileName, os, 0); return;
     case ntx::Status::Corrupt:
+      // The order is left out of everything until REINDEX rebuilds it; the program may
+      // go on without it (default).
       o->broken = true;
-      cv_waError(area, CV_EG_CORRUPTION, 1012, o->fileName, 0, 0);
+      cv_waError(area, CV_EG_CORRUPTION, 1012, o->fileName, 0, CV_EF_CANDEFAULT);
       return;
   }
 }
 
 CvErrCode cv_ntxBrokenError(CvNtxArea* a, CvNtxOrder* o) {
-  cv_waError(&a->dbf.area, CV_EG_CORRUPTION, 1012, o->fileName, 0, 0);
+  cv_waError(&a->dbf.area, CV_EG_CORRUPTION, 1012, o->fileName, 0, CV_EF_CANDEFAULT);
   return CV_FAILURE;
 }
 

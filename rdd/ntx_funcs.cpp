@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "objects/error.h"
 #include "rdd/dbcmd.h"
 #include "rdd/ntx.h"
 #include "vm/extend.h"

@@ -182,8 +182,14 @@ CvErrCode cv_ntxSeek(CvArea* area, bool softSeek, const CvItem* value, bool find
     if (goToEntry(area, c) != CV_SUCCESS) return CV_FAILURE;
     // A record the filter or the hidden deleted records leave out is passed over; the
     // seek found its key only if the record reached still has it.
+    const bool wanted = found;
     if (SELF_SKIPFILTER(area, found && findLast ? -1 : 1) != CV_SUCCESS) return CV_FAILURE;
     if (found) found = !area->eof && c.positioned && c.record == a->dbf.recNo && tree.compare(c, key, length, false) == 0;
+    // A hard seek whose key the filter hid ends past the end, as one that found nothing.
+    if (wanted && !found && !softSeek && !area->eof) {
+      if (SELF_GOTO(area, 0) != CV_SUCCESS) return CV_FAILURE;
+      area->bof = false;
+    }
   } else {
     if (SELF_GOTO(area, 0) != CV_SUCCESS) return CV_FAILURE;
     area->bof = false;

@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "objects/error.h"
 #include "rdd/ntx.h"
 #include "rdd/ntx_build.h"
 #include "vm/vm.h"
@@ -173,7 +174,7 @@ CvErrCode gatherKeys(CvNtxArea* a, CvNtxOrder* o, ntx::KeyCollector* keys) {
   for (uint32_t first = 1; first <= count; first += piece) {
     const uint32_t n = count - first + 1 < piece ? count - first + 1 : piece;
     if (const int e = cv_dbfReadRecords(d, first, n, buffer.data())) {
-      cv_dbfError(d, CV_EG_READ, 1010, e == EIO ? 0 : e);
+      cv_waError(&d->area, CV_EG_READ, 1010, d->tableName, static_cast<uint16_t>(e == EIO ? 0 : e), 0);
       return CV_FAILURE;
     }
     for (uint32_t i = 0; i < n; ++i) {
@@ -270,7 +271,21 @@ CvErrCode cv_ntxOrderListRebuild(CvArea* area) {
   return result;
 }
 
+namespace {
+CvErrCode createOrder(CvArea* area, CvOrderCreateInfo* info);
+}
+
+// The order condition belongs to this creation, whether it succeeds or not: a later
+// creation without one must not inherit it.
 CvErrCode cv_ntxOrderCreate(CvArea* area, CvOrderCreateInfo* info) {
+  const CvErrCode result = createOrder(area, info);
+  if (area->orderCondition) SELF_ORDSETCOND(area, nullptr);
+  return result;
+}
+
+namespace {
+
+CvErrCode createOrder(CvArea* area, CvOrderCreateInfo* info) {
   CvNtxArea* a = cv_ntx(area);
   if (cv_ntxOrderListClear(area) != CV_SUCCESS) return CV_FAILURE;
   if (SELF_GOCOLD(area) != CV_SUCCESS) return CV_FAILURE;
@@ -309,7 +324,7 @@ CvErrCode cv_ntxOrderCreate(CvArea* area, CvOrderCreateInfo* info) {
     o->forBlock = compileBlock(area, forText.c_str());
   }
   if (!o->keyBlock || (!forText.empty() && !o->forBlock)) {
-    cv_waError(area, CV_EG_SYNTAX, 1026, nullptr, 0, 0);
+    cv_waError(area, CV_EG_SYNTAX, 0, nullptr, 0, 0);
     return CV_FAILURE;
   }
 
@@ -391,9 +406,10 @@ CvErrCode cv_ntxOrderCreate(CvArea* area, CvOrderCreateInfo* info) {
   const CvErrCode opened = cv_ntxOrderListAdd(area, &add);
   cv_itemRelease(bag);
   if (opened != CV_SUCCESS) return CV_FAILURE;
-  SELF_ORDSETCOND(area, nullptr);
   return SELF_GOTOP(area);
 }
+
+}  // namespace
 
 CvErrCode cv_ntxOrderInfo(CvArea* area, uint16_t code, CvOrderInfo* info) {
   CvNtxArea* a = cv_ntx(area);
