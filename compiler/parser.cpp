@@ -164,6 +164,8 @@ class Parser {
   // ---- module level ----
   bool functionHeader();
   void fileDeclaration();
+  bool atFileDeclaration() const;
+  void implicitProcedure();
   void classDefinition();
   void statements(Function* f, StmtList& out);
   // Statements until one of the terminators opens a statement; false at the end of the
@@ -1171,6 +1173,34 @@ Stmt* Parser::statement(Function* f, bool& stop) {
 
 // ======================================================================== module level
 
+bool Parser::atFileDeclaration() const {
+  const Token& t = peek();
+  if (t.kind != Tok::Name || peek(1).kind != Tok::Name) return false;
+  return kw(t, "STATIC") || kw(t, "MEMVAR") || t.upper == "FIELD" || t.upper == "FIEL";
+}
+
+// Statements before the first function (after the file-wide declarations) form a
+// procedure named after the file, the program's start procedure.
+void Parser::implicitProcedure() {
+  const Token& t = peek();
+  for (const auto& g : mod_.functions)
+    if (!g->isClass) fail("Statement outside of a function");
+  if (mod_.defined.count(mod_.name)) fail("Statement outside of a function");
+  auto f = std::make_unique<Function>();
+  f->name = mod_.name.substr(0, 63);
+  f->isProcedure = true;
+  f->file = t.file;
+  f->line = t.line;
+  mod_.defined.insert(f->name);
+  fn_ = f.get();
+  executable_ = false;
+  loopDepth_ = 0;
+  seqDepth_ = 0;
+  Function* fp = f.get();
+  mod_.functions.push_back(std::move(f));
+  block(fp, fp->body, {});
+}
+
 void Parser::fileDeclaration() {
   const Token& t = peek();
   if (kw(t, "STATIC")) {
@@ -1271,6 +1301,7 @@ void Parser::classDefinition() {
   std::string cls = name("class name");
   auto f = std::make_unique<Function>();
   f->name = cls;
+  f->isClass = true;
   f->file = nt.file;
   f->line = nt.line;
   if (mod_.defined.count(cls)) diag_.error(nt.file, nt.line, "Duplicate function " + cls);
@@ -1460,8 +1491,10 @@ void Parser::module() {
         classDefinition();
       } else if (atFunctionStart()) {
         functionHeader();
-      } else {
+      } else if (atFileDeclaration()) {
         fileDeclaration();
+      } else {
+        implicitProcedure();
       }
     } catch (SyntaxError&) {
       if (pos_ == before) next();

@@ -370,7 +370,10 @@ bool cv_ppParseRule(std::string_view text, bool command, bool exact, int file, i
   RuleLexer rl(text.substr(arrow + 2), true, file, line, diag);
   if (!ml.run(matchItems) || !rl.run(resultItems)) return false;
   RuleBuilder b(rule, file, line, diag);
-  return b.match(matchItems) && b.result(resultItems);
+  if (!b.match(matchItems) || !b.result(resultItems)) return false;
+  const MatchElem& last = rule.match.back();
+  rule.endsWild = last.type == MatchElem::Marker && last.mark == MarkKind::Wild;
+  return true;
 }
 
 // A rule's signature alone, for #uncommand: the match pattern in normal form.

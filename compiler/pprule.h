@@ -57,6 +57,9 @@ struct Rule {
   std::vector<MatchElem> match;
   std::vector<ResultElem> result;
   std::string signature;  // the match pattern in a normal form (#uncommand compares it)
+  // The pattern ends in a wild marker, which takes the rest of the source line, ";"
+  // and the statements after it included ("SET PATH TO a;b", "RUN a ; b").
+  bool endsWild = false;
 };
 
 // Parses the text after "#command" (and its family). False, with an error reported at

@@ -119,11 +119,12 @@ Token eolAt(int file, int line) {
   return eol;
 }
 
-// Splits tokens at their ";" separators.
-std::vector<TokenList> statements(TokenList& toks) {
+// Splits tokens at their ";" separators (kept in seps when asked).
+std::vector<TokenList> statements(TokenList& toks, TokenList* seps = nullptr) {
   std::vector<TokenList> r(1);
   for (Token& t : toks) {
     if (t.kind == Tok::Semicolon) {
+      if (seps) seps->push_back(t);
       r.emplace_back();
       continue;
     }
@@ -675,15 +676,23 @@ void Preprocessor::expandLine(TokenList& line, TokenList& out) {
   origins_.clear();
   budget_ = kMaxExpansions;
   stopped_ = false;
-  std::vector<TokenList> work = statements(line);
-  std::reverse(work.begin(), work.end());  // a stack: the next statement last
+  TokenList seps;
+  std::vector<TokenList> source = statements(line, &seps);
+  size_t next = 0;              // the source line's next statement
+  std::vector<TokenList> work;  // statements written by rules, a stack: the next one last
   bool first = true;
   size_t pending = 0;  // tokens the rules of this line have written
   std::deque<Token> in, st;
   TokenList result;
-  while (!work.empty() && !stopped_) {
-    TokenList s = std::move(work.back());
-    work.pop_back();
+  while ((!work.empty() || next < source.size()) && !stopped_) {
+    TokenList s;
+    bool fromSource = work.empty();
+    if (fromSource) {
+      s = std::move(source[next++]);
+    } else {
+      s = std::move(work.back());
+      work.pop_back();
+    }
     if (s.empty()) continue;
     in.assign(std::make_move_iterator(s.begin()), std::make_move_iterator(s.end()));
     st.clear();
@@ -691,6 +700,21 @@ void Preprocessor::expandLine(TokenList& line, TokenList& out) {
     if (!expandTokens(in, st)) break;
     if (st.empty()) continue;
     if (const Rule* r = findCommand(st)) {
+      if (r->endsWild && fromSource && next < source.size()) {
+        // The wild marker takes the rest of the line when the rule matches it so.
+        std::deque<Token> whole = st;
+        for (size_t k = next; k < source.size(); ++k) {
+          whole.push_back(seps[k - 1]);
+          whole.insert(whole.end(), source[k].begin(), source[k].end());
+        }
+        size_t end = 0;
+        if (cv_ppMatch(*r, whole, 0, whole.size(), &end, occ_)) {
+          st.swap(whole);
+          next = source.size();
+        } else {
+          cv_ppMatch(*r, st, 0, st.size(), &end, occ_);  // the match of the statement alone
+        }
+      }
       if (!spend(at, r)) break;
       result.clear();
       cv_ppWriteResult(*r, st, occ_, at, result);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "vm/extend.h"
+#include "vm/fatal.h"
 #include "vm/hooks.h"
 #include "vm/item.h"
 #include "vm/memory.h"
@@ -15,15 +16,14 @@
 namespace {
 
 void writeOut(const char* text, size_t length) {
+  cv_vmNoteOutput(text, length);
   if (cv_hooks.standardOutput) cv_hooks.standardOutput(text, length);
   else std::fwrite(text, 1, length, stdout);
 }
 
-void writeErr(const char* text, size_t length) {
-  std::fflush(stdout);  // keep the order of the two streams when both go to one place
-  if (cv_hooks.errorOutput) cv_hooks.errorOutput(text, length);
-  else std::fwrite(text, 1, length, stderr);
-}
+// The console's error output (it keeps the order of the two streams when both go to
+// one place).
+void writeErr(const char* text, size_t length) { cv_vmErrorOutLen(text, length); }
 
 void writeArgs(void (*write)(const char*, size_t)) {
   int count = cv_pcount();

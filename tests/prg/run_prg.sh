@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs one program test: cvrun NAME.prg, then compares standard output with NAME.out,
 # the exit code with NAME.rc (0 when absent) and, when NAME.err exists, standard error
-# with it. NAME.args, when present, holds the program's arguments (words on one line).
+# with it. NAME.args, when present, holds the program's arguments as a shell writes them
+# (words on one line; quotes group words, "" is an empty argument).
+# With NAME.merge present, standard error goes into standard output (as on a terminal,
+# where both show on one screen) and NAME.out holds both.
 # The program runs in a scratch folder so the files it writes stay there.
 #   run_prg.sh CVRUN DIR NAME
 set -u
@@ -10,9 +13,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 args=()
-[ -f "$dir/$name.args" ] && read -r -a args <"$dir/$name.args"
-"$cvrun" "$dir/$name.prg" "${args[@]}" >"$work/stdout" 2>"$work/stderr" </dev/null
-rc=$?
+[ -f "$dir/$name.args" ] && eval "args=( $(cat "$dir/$name.args") )"
+if [ -f "$dir/$name.merge" ]; then
+  "$cvrun" "$dir/$name.prg" "${args[@]}" >"$work/stdout" 2>&1 </dev/null
+  rc=$?
+  sed -i "s|$dir/||g" "$work/stdout"
+  : >"$work/stderr"
+else
+  "$cvrun" "$dir/$name.prg" "${args[@]}" >"$work/stdout" 2>"$work/stderr" </dev/null
+  rc=$?
+fi
 # messages name the program by the path it was run with: drop the folder
 sed -i "s|$dir/||g" "$work/stderr"
 status=0
