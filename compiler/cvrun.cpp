@@ -10,10 +10,13 @@
 #include "compiler/compile.h"
 #include "compiler/loader.h"
 #include "host/registry.h"
+#include "vm/cstack.h"
 #include "vm/startup.h"
 #include "vm/symbol.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   cvc::CompileOptions options;
   int first = 1;
   for (; first < argc; ++first) {
@@ -57,3 +60,9 @@ int main(int argc, char** argv) {
   cv_vmInit(true);
   cv_vmQuit();
 }
+
+}  // namespace
+
+// The program runs on a stack of the machine's own size (vm/cstack.h), whatever the
+// shell's stack limit.
+int main(int argc, char** argv) { return cv_cstackRun(run, argc, argv); }

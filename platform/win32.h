@@ -5,14 +5,8 @@
 
 #include <cstdint>
 
-using BOOL = int;
-using UINT = uint32_t;
-using DWORD = uint32_t;
-using HWND = uint32_t;
-using HMODULE = uint32_t;
-using HINSTANCE = uint32_t;
-using COLORREF = uint32_t;
-using LPARAM = intptr_t;
+#include "platform/win/types.h"
+
 using FARPROC = void (*)();
 
 // Message box styles and answers.

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "vm/block.h"
+#include "vm/cstack.h"
 #include "vm/fatal.h"
 #include "vm/memvar.h"
 #include "vm/operators.h"
@@ -803,6 +804,7 @@ void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbo
 }
 
 void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
+  cv_cstackCheckCall();  // every nesting of the machine in itself comes through here
   Activation self;  // the function this loop was started for
   self.pcode = code;
   self.symbols = symbols;

@@ -21,6 +21,7 @@ static bool s_outLineStart = true;
 static bool s_errLineStart = true;
 
 void cv_vmSetErrorHandle(int fd) { s_errorHandle = fd; }
+int cv_vmErrorHandle() { return s_errorHandle; }
 
 void cv_vmNoteOutput(const char* text, size_t length) {
   if (length) s_outLineStart = text[length - 1] == '\n';
@@ -34,8 +35,7 @@ static bool sameTarget(int a, int b) {
 }
 
 void cv_vmErrorReportStart() {
-  // The terminal's hook knows where its own cursor is; the plain streams are compared.
-  bool glued = !s_errLineStart || (!s_outLineStart && (cv_hooks.errorOutput || sameTarget(1, s_errorHandle)));
+  bool glued = !s_errLineStart || (!s_outLineStart && sameTarget(1, s_errorHandle));
   if (glued) cv_vmErrorOut(cv_vmLineEnd());
 }
 
@@ -62,14 +62,18 @@ void cv_errorFatal(uint32_t code, const char* text, const char* param1, const ch
   static bool s_inFatal = false;
   if (s_inFatal) std::_Exit(1);  // a fatal error while reporting one: stop at once
   s_inFatal = true;
+  if (cv_hooks.consoleAbort) cv_hooks.consoleAbort();
 
   // Before start-up selects a language the English texts are used.
   const CvLangTable* english = cv_langEnglish();
   const char* heading = cv_langItem(CV_LANG_ERRINTR);
   if (!heading) heading = english->items[CV_LANG_ERRINTR];
+  // The table holds the texts of 9001 to 9022 only; its entries after them are others.
+  if (!text && code == CV_FATAL_STACKOVERFLOW) text = "Stack overflow";
   const int entry = CV_LANG_ERRINTR + static_cast<int>(code) - 9000;
-  if (!text) text = cv_langItem(entry);
-  if (!text && entry >= 0 && entry < CV_LANG_ITEMS) text = english->items[entry];
+  const bool inTable = code > 9000 && code <= CV_FATAL_OVERFLOW;
+  if (!text && inTable) text = cv_langItem(entry);
+  if (!text && inTable) text = english->items[entry];
   if (!text) text = "";
 
   char head[64];

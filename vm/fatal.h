@@ -1,4 +1,4 @@
-// Fatal internal errors 9001-9022: the heading, the text, the call trace, exit code 1.
+// Fatal internal errors 9001-9023: the heading, the text, the call trace, exit code 1.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +27,8 @@ enum : uint32_t {
   CV_FATAL_COPYSELF = 9020,
   CV_FATAL_MEMVARSYMBOL = 9021,
   CV_FATAL_OVERFLOW = 9022,
+  // Past the language table's texts (which end with 9022): its text is the machine's own.
+  CV_FATAL_STACKOVERFLOW = 9023,
 };
 
 // text none: the language table's entry for the code. The text is formatted with the
@@ -45,3 +47,4 @@ const char* cv_vmLineEnd();
 void cv_vmNoteOutput(const char* text, size_t length);
 void cv_vmErrorReportStart();
 void cv_vmSetErrorHandle(int fd);
+int cv_vmErrorHandle();

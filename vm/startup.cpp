@@ -12,6 +12,7 @@
 #include <string>
 
 #include "vm/array.h"
+#include "vm/cstack.h"
 #include "vm/extend.h"
 #include "vm/fatal.h"
 #include "vm/gc.h"
@@ -163,6 +164,7 @@ void cv_vmBuildReport() {
 
 void cv_vmInit(bool startMain) {
   raiseStackLimit();
+  cv_cstackInit();
   // 1. Reset.
   cv_vmResetState();
   s_exitCode = 0;
