@@ -118,6 +118,19 @@ case "$case_name" in
     T send-keys -t cv x
     expect_restored 0
     ;;
+  question)
+    # A message box asked with line input: the console steps aside and comes back.
+    start question.prg
+    wait_for "(Enter = OK)" || exit 1
+    expect_eq "the normal screen while the question is asked" "0" "$(modes | cut -d' ' -f1)"
+    screen | grep -qF "a question" || failure "the question is shown"
+    T send-keys -t cv Enter
+    wait_for AFTER || exit 1
+    expect_eq "the alternate screen again" "1" "$(modes | cut -d' ' -f1)"
+    screen | grep -qF BEFORE || failure "the screen is drawn again"
+    T send-keys -t cv x
+    expect_restored 0
+    ;;
   line)
     # Plain ? output streams on the normal screen and stays there after the end.
     mkdir -p "$work/tty"
