@@ -7,6 +7,7 @@
 #include "gui/gui.h"
 #include "macro/macro.h"
 #include "objects/objects.h"
+#include "rdd/rdd.h"
 #include "runtime/syslib.h"
 #include "runtime/textlib.h"
 #include "terminal/terminal.h"
@@ -17,5 +18,6 @@ void cv_hostRegisterRuntime() {
   cv_objectsRegister();
   cv_runtimeSysRegister();
   cv_runtimeTextRegister();
+  cv_rddRegisterModule();
   cv_terminalRegister();
 }
