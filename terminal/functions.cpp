@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/terminal_seam.h"
 #include "runtime/syslib.h"
 #include "terminal/gt.h"
 #include "vm/extend.h"
@@ -114,6 +115,9 @@ void keyBufferReset(int) { cv_inkeyReset(true); }
 
 // The last text ACCEPT read (__ACCEPTSTR).
 std::string s_accepted;
+// The screen SAVE SCREEN keeps (__XSAVESCREEN), with its size.
+std::string s_savedScreen;
+int s_savedRows = 0, s_savedCols = 0;
 
 }  // namespace
 
@@ -233,6 +237,20 @@ CV_FUNC(RESTSCREEN) {
   cv_gtRest(r.top, r.left, r.bottom, r.right, cv_parc(5), cv_parclen(5));
 }
 
+// __XSAVESCREEN() and __XRESTSCREEN(): SAVE SCREEN and RESTORE SCREEN without a
+// variable keep one whole screen.
+CV_FUNC(__XSAVESCREEN) {
+  s_savedRows = cv_gtMaxRow() + 1;
+  s_savedCols = cv_gtMaxCol() + 1;
+  s_savedScreen.assign(cv_gtRectSize(0, 0, s_savedRows - 1, s_savedCols - 1), '\0');
+  cv_gtSave(0, 0, s_savedRows - 1, s_savedCols - 1, s_savedScreen.data());
+}
+
+CV_FUNC(__XRESTSCREEN) {
+  if (s_savedScreen.empty()) return;
+  cv_gtRest(0, 0, s_savedRows - 1, s_savedCols - 1, s_savedScreen.data(), s_savedScreen.size());
+}
+
 CV_FUNC(DISPBEGIN) { cv_gtDispBegin(); }
 CV_FUNC(DISPEND) { cv_gtDispEnd(); }
 CV_FUNC(DISPCOUNT) { cv_retni(cv_gtDispCount()); }
@@ -323,6 +341,8 @@ CvSymbol s_symbols[] = {
     {"SCROLL", CV_FS_PUBLIC, {CV_FUNC_SCROLL}, nullptr},
     {"SAVESCREEN", CV_FS_PUBLIC, {CV_FUNC_SAVESCREEN}, nullptr},
     {"RESTSCREEN", CV_FS_PUBLIC, {CV_FUNC_RESTSCREEN}, nullptr},
+    {"__XSAVESCREEN", CV_FS_PUBLIC, {CV_FUNC___XSAVESCREEN}, nullptr},
+    {"__XRESTSCREEN", CV_FS_PUBLIC, {CV_FUNC___XRESTSCREEN}, nullptr},
     {"DISPBEGIN", CV_FS_PUBLIC, {CV_FUNC_DISPBEGIN}, nullptr},
     {"DISPEND", CV_FS_PUBLIC, {CV_FUNC_DISPEND}, nullptr},
     {"DISPCOUNT", CV_FS_PUBLIC, {CV_FUNC_DISPCOUNT}, nullptr},
@@ -351,4 +371,6 @@ void cv_terminalRegister() {
   cv_setTerminal.cursorGet = cursorGet;
   cv_setTerminal.cursorSet = cursorSet;
   cv_setTerminal.keyBufferReset = keyBufferReset;
+  cv_terminalSeam.suspend = cv_gtSuspend;
+  cv_terminalSeam.resume = cv_gtResume;
 }
