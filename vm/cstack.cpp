@@ -2,6 +2,7 @@
 
 #include "vm/cstack.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -102,6 +103,12 @@ size_t cv_cstackMachineSize() {
 
 int cv_cstackRun(int (*entry)(int, char**), int argc, char** argv) {
   Entry e{entry, argc, argv, 0};
+#ifdef M_ARENA_MAX
+  // One thread allocates: it takes the C heap's main arena, which grows in place, rather
+  // than an arena of its own reserved 64 MiB at a time (under an address-space limit
+  // that would leave far less for the program).
+  mallopt(M_ARENA_MAX, 1);
+#endif
   // A system that will not map the whole size (strict overcommit) gets a smaller stack.
   for (size_t size = std::max(cv_cstackMachineSize(), static_cast<size_t>(PTHREAD_STACK_MIN)); size > 0;
        size = size / 2 >= kSmallest ? size / 2 : 0) {

@@ -30,6 +30,7 @@
 #include "vm/block.h"
 #include "vm/cstack.h"
 #include "vm/fatal.h"
+#include "vm/gc.h"
 #include "vm/memvar.h"
 #include "vm/operators.h"
 #include "vm/pcode.h"
@@ -852,7 +853,7 @@ void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
 #define NEXT(n)                                  \
   do {                                           \
     pc += (n);                                   \
-    if (CV_UNLIKELY(cv_vm.request)) goto request; \
+    if (CV_UNLIKELY(cv_vmAttention())) goto request; \
     DISPATCH();                                  \
   } while (0)
 // For an instruction that runs no program code (no error, no call, no block): nothing can
@@ -870,7 +871,7 @@ void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
 #define NEXT(n)                                  \
   do {                                           \
     pc += (n);                                   \
-    if (CV_UNLIKELY(cv_vm.request)) goto request; \
+    if (CV_UNLIKELY(cv_vmAttention())) goto request; \
     DISPATCH();                                  \
   } while (0)
 #define QUIET(n)    \
@@ -1343,6 +1344,8 @@ request:
       cv_vm.request = 0;
       goto leave;
     default:
+      // No request: a service asked for between two instructions.
+      if (cv_vm.service & CV_SERVICE_COLLECT) cv_gcSafePoint();
       DISPATCH();
   }
 

@@ -170,8 +170,9 @@ void cv_vmInit(bool startMain) {
   s_exitCode = 0;
   // 2. Error system.
   if (cv_hooks.errorInit) cv_hooks.errorInit();
-  // 3. Evaluation stack.
+  // 3. Evaluation stack; the collector's trigger and reserve.
   cv_stackInit();
+  cv_gcStart();
   // 4. The machine's own __EVAL symbol.
   cv_dynsymNew(cv_vmEvalSymbol());
   // 5. Settings.

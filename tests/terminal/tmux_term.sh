@@ -22,11 +22,22 @@ failure() { echo "FAIL ($case_name): $*"; echo "--- screen"; T capture-pane -p -
 # input modes before and after it, its exit code, and then says SHELL-DONE.
 start() {
   local prg=$1; shift
+  # Job control on (set -m): the program runs as a job of its own, stoppable as in an
+  # interactive shell.
   cat >"$work/run.sh" <<EOF
+set -m
 cd "$work"
 stty -g >before
 sh -c 'echo \$\$ >pid; exec "\$0" "\$@"' "$cvrun" "$src/tty/$prg" $*
-echo \$? >rc
+rc=\$?
+# Stopped (SIGTSTP): continued in the foreground once the test says go.
+while [ \$rc = 148 ]; do
+  while [ ! -f go ]; do sleep 0.05; done
+  rm -f go
+  fg >/dev/null
+  rc=\$?
+done
+echo \$rc >rc
 stty -g >after
 echo SHELL-DONE
 sleep 60
@@ -68,7 +79,9 @@ case "$case_name" in
     wait_for READY || exit 1
     # Escape alone needs its 50 ms; the others can follow each other at once.
     for k in a Enter Tab BTab BSpace; do T send-keys -t cv "$k"; done
-    T send-keys -t cv Escape; sleep 0.2
+    wait_for "271 8" || exit 1
+    T send-keys -t cv Escape
+    wait_for "271 8 27" || exit 1
     T send-keys -t cv Up Down Left Right Home End PPage NPage IC DC
     T send-keys -t cv F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 S-F1 C-F1 M-F1
     T send-keys -t cv C-Left C-Right C-Up C-Down C-Home C-End C-PPage C-NPage M-Up M-Left M-Down
@@ -84,6 +97,7 @@ case "$case_name" in
     start typeahead.prg
     wait_for BUSY || exit 1
     T send-keys -t cv -l ABCDEFGHIJKLMNOPQRST
+    touch "$work/sent"
     wait_for END || exit 1
     screen | grep -qF "GOT 15 ABCDEFGHIJKLMNO END" || failure "the first 15 keys, in order"
     T send-keys -t cv x
@@ -118,6 +132,19 @@ case "$case_name" in
     T send-keys -t cv x
     expect_restored 0
     ;;
+  question)
+    # A message box asked with line input: the console steps aside and comes back.
+    start question.prg
+    wait_for "(Enter = OK)" || exit 1
+    expect_eq "the normal screen while the question is asked" "0" "$(modes | cut -d' ' -f1)"
+    screen | grep -qF "a question" || failure "the question is shown"
+    T send-keys -t cv Enter
+    wait_for AFTER || exit 1
+    expect_eq "the alternate screen again" "1" "$(modes | cut -d' ' -f1)"
+    screen | grep -qF BEFORE || failure "the screen is drawn again"
+    T send-keys -t cv x
+    expect_restored 0
+    ;;
   line)
     # Plain ? output streams on the normal screen and stays there after the end.
     mkdir -p "$work/tty"
@@ -126,6 +153,23 @@ case "$case_name" in
     start hello.prg
     expect_restored 0
     screen | grep -qF "Hello, world" || failure "the text stays on the normal screen"
+    ;;
+  stop)
+    # A stop (SIGTSTP) gives the terminal back; SIGCONT takes it again and redraws.
+    start exits.prg signal
+    wait_for "EXITS signal" || exit 1
+    tty=$(T display-message -p -t cv '#{pane_tty}')
+    kill -TSTP "$(cat "$work/pid")"
+    for _ in $(seq 100); do [ "$(modes)" = "0 1 0" ] && break; sleep 0.05; done
+    expect_eq "while stopped: alternate screen, cursor, mouse" "0 1 0" "$(modes)"
+    expect_eq "while stopped: input modes" "$(cat "$work/before")" "$(stty -g -F "$tty")"
+    touch "$work/go"  # the shell continues the job in the foreground (fg)
+    for _ in $(seq 100); do [ "$(modes | cut -d' ' -f1)" = 1 ] && break; sleep 0.05; done
+    expect_eq "continued: the alternate screen" "1" "$(modes | cut -d' ' -f1)"
+    wait_for "EXITS signal" || exit 1
+    [ "$(stty -g -F "$tty")" != "$(cat "$work/before")" ] || failure "continued: raw input modes again"
+    kill -TERM "$(cat "$work/pid")"
+    expect_restored 143
     ;;
   exit-*)
     how=${case_name#exit-}
