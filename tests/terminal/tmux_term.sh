@@ -132,6 +132,18 @@ case "$case_name" in
     T send-keys -t cv x
     expect_restored 0
     ;;
+  batch)
+    start batch.prg
+    wait_for BEFORE || exit 1
+    sleep 0.2
+    screen | grep -qF INSIDE && failure "drawn inside the batch"
+    expect_eq "the cursor inside the batch" "0" "$(modes | cut -d' ' -f2)"
+    T send-keys -t cv x
+    wait_for INSIDE || exit 1
+    expect_eq "the cursor after the batch" "1" "$(modes | cut -d' ' -f2)"
+    T send-keys -t cv x
+    expect_restored 0
+    ;;
   question)
     # A message box asked with line input: the console steps aside and comes back.
     start question.prg
