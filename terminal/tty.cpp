@@ -118,7 +118,16 @@ void replayJournal() {
   s_journalLength = 0;
 }
 
-void onBreak(int) {
+void onTerminate(int sig);
+
+// Ctrl+Break: the flag the next poll takes. A second one while the first is still not
+// taken (a program that never polls, stuck in a loop without calls) ends the process as
+// SIGINT does by default.
+void onBreak(int sig) {
+  if (cv_gtBreakFlag) {
+    onTerminate(sig);
+    return;
+  }
   cv_gtBreakFlag = 1;
   cv_pollArm();
 }
