@@ -125,6 +125,7 @@ const char* cv_conNewLine() { return s_lineEnd; }
 
 void cv_conOutStd(const char* text, size_t length) {
   if (length == 0) length = std::strlen(text);
+  cv_vmNoteOutput(text, length);
   const uint16_t saved = cv_fsError();
   if (!cv_gt.active || cv_gt.mode == CvGtMode::Inert) {
     std::fflush(stdout);
@@ -156,7 +157,10 @@ void cv_conOutErr(const char* text, size_t length) {
 }
 
 void cv_conOutAlt(const char* text, size_t length) {
-  if (cv_set.value[SETV_SCREENECHO].logical) cv_gtWriteCon(text, length);
+  if (cv_set.value[SETV_SCREENECHO].logical) {
+    cv_vmNoteOutput(text, length);  // an error report after it starts a new line
+    cv_gtWriteCon(text, length);
+  }
   if (cv_set.value[SETV_ALTECHO].logical && cv_set.outputAlternate != CV_FS_NONE)
     fileWrite(cv_set.outputAlternate, text, length);
   if (cv_set.outputExtra != CV_FS_NONE) fileWrite(cv_set.outputExtra, text, length);
@@ -168,7 +172,10 @@ void cv_conOutAlt(const char* text, size_t length) {
 
 void cv_conOutNewLine() {
   // The screen takes a line feed (a stream gets "\n"); the files get the line-end text.
-  if (cv_set.value[SETV_SCREENECHO].logical) cv_gtWriteCon("\n", 1);
+  if (cv_set.value[SETV_SCREENECHO].logical) {
+    cv_vmNoteOutput("\n", 1);
+    cv_gtWriteCon("\n", 1);
+  }
   const size_t n = std::strlen(s_lineEnd);
   if (cv_set.value[SETV_ALTECHO].logical && cv_set.outputAlternate != CV_FS_NONE)
     fileWrite(cv_set.outputAlternate, s_lineEnd, n);

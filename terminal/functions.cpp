@@ -9,6 +9,7 @@
 #include "runtime/syslib.h"
 #include "terminal/gt.h"
 #include "vm/extend.h"
+#include "vm/fatal.h"
 #include "vm/hooks.h"
 #include "vm/item.h"
 #include "vm/memory.h"
@@ -85,6 +86,11 @@ void outStd(const char* text, size_t length) {
 }
 void outErr(const char* text, size_t length) {
   if (length) cv_conOutErr(text, length);
+}
+// OUTERR goes through the machine's error output, which keeps track of the line an
+// error report must start on (and calls outErr, its hook).
+void outErrTracked(const char* text, size_t length) {
+  if (length) cv_vmErrorOutLen(text, length);
 }
 
 // ---- the settings' link to the terminal ----
@@ -260,7 +266,7 @@ CV_FUNC(QOUT) {
 }
 CV_FUNC(QQOUT) { writeArgs(cv_conOutAlt, true); }
 CV_FUNC(OUTSTD) { writeArgs(outStd, true); }
-CV_FUNC(OUTERR) { writeArgs(outErr, true); }
+CV_FUNC(OUTERR) { writeArgs(outErrTracked, true); }
 
 // __WAIT([cPrompt]): shows the prompt on a new line, waits for a key and answers it as
 // a one-character text ("" for keys that are no character).
