@@ -153,6 +153,8 @@ CvErrCode cv_rddSelectWorkAreaAlias(const char* alias) {
 
 void cv_rddSetCurrentTemp(CvAreaNode* node) { s_currentNode = node; }
 
+CvAreaNode* cv_rddCurrentNode() { return s_currentNode; }
+
 int cv_rddGetCurrentWorkAreaNumber() { return s_current; }
 
 CvArea* cv_rddGetCurrentWorkAreaPointer() { return s_currentNode ? s_currentNode->area : nullptr; }

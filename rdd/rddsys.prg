@@ -7,7 +7,8 @@ INIT PROCEDURE RddInit()
    RddRegister( "DELIM", 2 )
    RddRegister( "SDF", 2 )
    RddRegister( "DBF", 1 )
-   __RddSetDefault( "DBF" )
+   RddRegister( "DBFNTX", 1 )
+   __RddSetDefault( "DBFNTX" )
 
 RETURN
 
