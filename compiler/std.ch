@@ -148,3 +148,69 @@
 #command QUIT                          => __Quit()
 #command CANCEL                        => __Quit()
 #command NOTE <*x*>                    =>
+
+/* ====================================================================== console */
+
+// Where console output goes: the screen, the alternate and print files, the device of
+// positioned output.
+#command SET CONSOLE <x:ON,OFF,&>      => Set( _SET_CONSOLE, <(x)> )
+#command SET CONSOLE (<x>)             => Set( _SET_CONSOLE, <x> )
+#command SET ALTERNATE <x:ON,OFF,&>    => Set( _SET_ALTERNATE, <(x)> )
+#command SET ALTERNATE (<x>)           => Set( _SET_ALTERNATE, <x> )
+#command SET ALTERNATE TO <(file)> [<add: ADDITIVE>] => Set( _SET_ALTFILE, <(file)>, <.add.> )
+#command SET ALTERNATE TO              => Set( _SET_ALTFILE, "" )
+#command SET PRINTER <x:ON,OFF,&>      => Set( _SET_PRINTER, <(x)> )
+#command SET PRINTER (<x>)             => Set( _SET_PRINTER, <x> )
+#command SET PRINTER TO <(file)> [<add: ADDITIVE>] => Set( _SET_PRINTFILE, <(file)>, <.add.> )
+#command SET PRINTER TO                => Set( _SET_PRINTFILE, "" )
+#command SET DEVICE TO SCREEN          => Set( _SET_DEVICE, "SCREEN" )
+#command SET DEVICE TO PRINTER         => Set( _SET_DEVICE, "PRINTER" )
+#command SET MARGIN TO <x>             => Set( _SET_MARGIN, <x> )
+#command SET MARGIN TO                 => Set( _SET_MARGIN, 0 )
+
+// Colours and the cursor.
+#command SET COLOR TO <*spec*>         => Set( _SET_COLOR, #<spec> )
+#command SET COLOR TO ( <c> )          => Set( _SET_COLOR, <c> )
+#command SET COLOR TO                  => Set( _SET_COLOR, "" )
+#command SET COLOUR TO [<*spec*>]      => SET COLOR TO [<spec>]
+#command SET CURSOR ON                 => Set( _SET_CURSOR, 1 )
+#command SET CURSOR OFF                => Set( _SET_CURSOR, 0 )
+#command SET CURSOR (<x>)              => Set( _SET_CURSOR, iif( <x>, 1, 0 ) )
+
+// Positioned output: DEVPOS, then DEVOUT to the screen or the printer.
+#command @ <row>, <col> SAY <xpr> [COLOR <color>] => DevPos( <row>, <col> ) ; DevOut( <xpr> [, <color>] )
+#command @ <row>, <col> SAY <xpr> PICTURE <pic> [COLOR <color>] => ;
+         DevPos( <row>, <col> ) ; DevOut( Transform( <xpr>, <pic> ) [, <color>] )
+
+// Clearing, boxes and lines.
+#command @ <top>, <left> CLEAR         => Scroll( <top>, <left> ) ; SetPos( <top>, <left> )
+#command @ <top>, <left> CLEAR TO <bottom>, <right> => ;
+         Scroll( <top>, <left>, <bottom>, <right> ) ; SetPos( <top>, <left> )
+#command @ <top>, <left>, <bottom>, <right> BOX <frame> [COLOR <color>] => ;
+         DispBox( <top>, <left>, <bottom>, <right>, <frame> [, <color>] )
+#command @ <top>, <left> TO <bottom>, <right> [<dbl: DOUBLE>] [COLOR <color>] => ;
+         DispBox( <top>, <left>, <bottom>, <right>, iif( <.dbl.>, 2, 1 ) [, <color>] )
+#command CLS                           => Scroll() ; SetPos( 0, 0 )
+#command CLEAR SCREEN                  => CLS
+#command CLEAR                         => CLS
+#command SAVE SCREEN                   => __XSaveScreen()
+#command SAVE SCREEN TO <var>          => <var> := SaveScreen( 0, 0, MaxRow(), MaxCol() )
+#command RESTORE SCREEN                => __XRestScreen()
+#command RESTORE SCREEN FROM <c>       => RestScreen( 0, 0, MaxRow(), MaxCol(), <c> )
+
+// The printer and the keyboard.
+#command EJECT                         => __Eject()
+#command KEYBOARD <c>                  => __Keyboard( <c> )
+#command CLEAR TYPEAHEAD               => __Keyboard()
+
+// Questions on the console.
+#command WAIT                          => __Wait()
+#command WAIT <c>                      => __Wait( <c> )
+#command WAIT TO <var>                 => <var> := __Wait()
+#command WAIT <c> TO <var>             => <var> := __Wait( <c> )
+#command ACCEPT TO <var>               => <var> := __Accept()
+#command ACCEPT <c> TO <var>           => <var> := __Accept( <c> )
+#command INPUT TO <var>                => ;
+         IF !Empty( __Accept() ) ; <var> := &( __AcceptStr() ) ; END
+#command INPUT <c> TO <var>            => ;
+         IF !Empty( __Accept( <c> ) ) ; <var> := &( __AcceptStr() ) ; END
