@@ -42,3 +42,13 @@ const std::vector<Symbol>& standardSymbols();
 bool isStandardHeader(const std::string& name);
 
 }  // namespace cvrc
+
+namespace cvrc {
+
+// cvrun's rule for the resources of FILE.prg: FILE.rc is compiled (in memory) when there
+// is no .res beside it at least as new, else FILE.res is read; either binds to the
+// application instance. True when there is nothing to bind or it was bound; false with
+// the messages in diag when the script has errors or the .res file is not sound.
+bool bindBeside(const std::string& programPath, cvc::Diagnostics& diag);
+
+}  // namespace cvrc

@@ -247,10 +247,12 @@ BOOL RestoreDC(HDC hdc, int level) {
   if (target < 1 || target > n) return 0;
   if (dc->meta) cv_metaRecord(dc, META_RESTOREDC, {static_cast<int16_t>(level)});
   HBITMAP oldBitmap = dc->s.bitmap;
+  // Every saved state counts its own selections: the current state and the states saved
+  // after the target are let go of; the target's count passes to the current state.
   addSelections(dc->s, -1);
+  for (int i = target; i < n; ++i) addSelections(dc->saved[i], -1);
   dc->s = dc->saved[target - 1];
   dc->saved.resize(target - 1);
-  // The saved copies counted their own selections; the restored state keeps its count.
   if (dc->kind == CvDCKind::Memory && dc->s.bitmap != oldBitmap) {
     if (auto* ob = cv_gdiAs<CvBitmap>(oldBitmap, CvHandleKind::Bitmap))
       if (ob->selectedIn == hdc && ob->selections == 0) ob->selectedIn = 0;

@@ -296,7 +296,10 @@ BOOL GetIconInfo(HICON icon, ICONINFO* info) {
 
 namespace {
 
-BOOL destroy(HICON icon, CvHandleKind kind) {
+// Icons and cursors are the same kind of image: either call destroys either.
+BOOL destroy(HICON icon) {
+  CvHandleKind kind = cv_handleKind(icon);
+  if (kind != CvHandleKind::Icon && kind != CvHandleKind::Cursor) return 0;
   auto* o = cv_handleAs<IconObj>(icon, kind);
   if (!o) return 0;
   if (o->shared) return 1;
@@ -307,8 +310,8 @@ BOOL destroy(HICON icon, CvHandleKind kind) {
 
 }  // namespace
 
-BOOL DestroyIcon(HICON icon) { return destroy(icon, CvHandleKind::Icon); }
-BOOL DestroyCursor(HCURSOR cursor) { return destroy(cursor, CvHandleKind::Cursor); }
+BOOL DestroyIcon(HICON icon) { return destroy(icon); }
+BOOL DestroyCursor(HCURSOR cursor) { return destroy(cursor); }
 
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker, UINT flags) {
   (void)step;

@@ -311,6 +311,7 @@ namespace {
 
 struct Player {
   HDC hdc;
+  int base;  // the DC's save level when playback began: the records cannot restore below it
   std::vector<HGDIOBJ> table;
   std::vector<HGDIOBJ> created;
 
@@ -362,7 +363,14 @@ void play(Player& pl, uint16_t fn, const uint16_t* p, size_t n) {
   auto need = [&](size_t k) { return n >= k; };
   switch (fn) {
     case META_SAVEDC: SaveDC(hdc); break;
-    case META_RESTOREDC: if (need(1)) RestoreDC(hdc, s16(p[0])); break;
+    case META_RESTOREDC: {
+      if (!need(1)) break;
+      CvDC* dc = cv_dc(hdc);
+      int level = static_cast<int>(dc->saved.size()), n = s16(p[0]);
+      int target = n < 0 ? level + n + 1 : n;
+      if (target > pl.base && target <= level) RestoreDC(hdc, target);
+      break;
+    }
     case META_SETBKMODE: if (need(1)) SetBkMode(hdc, p[0]); break;
     case META_SETMAPMODE: if (need(1)) SetMapMode(hdc, p[0]); break;
     case META_SETROP2: if (need(1)) SetROP2(hdc, p[0]); break;
@@ -564,8 +572,8 @@ BOOL PlayMetaFile(HDC hdc, HMETAFILE meta) {
   MetaFile* m = metaOf(meta);
   if (!m || !cv_dc(hdc)) return 0;
   const std::vector<uint8_t>& b = m->bytes;
-  Player pl{hdc, std::vector<HGDIOBJ>(cv_get16(b.data(), 10)), {}};
   int saved = SaveDC(hdc);
+  Player pl{hdc, saved, std::vector<HGDIOBJ>(cv_get16(b.data(), 10)), {}};
   size_t at = 18;
   std::vector<uint16_t> params;
   while (at + 6 <= b.size()) {

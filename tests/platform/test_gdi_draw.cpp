@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/font.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/raster.h"
 
@@ -418,7 +419,44 @@ TEST(GdiClip, SurfaceDCsClipToTheirVisibleRegion) {
   DeleteObject(blue);
 }
 
+// Objects selected into a DC (or into a state SaveDC kept) cannot be deleted; restoring
+// past several saved states lets go of all of them.
+TEST(GdiDC, SavedStatesHoldTheirObjects) {
+  Canvas c(4, 4);
+  HPEN a = CreatePen(PS_SOLID, 1, kRed), b = CreatePen(PS_SOLID, 1, kBlue);
+  EXPECT_EQ(SaveDC(c.dc), 1);
+  HGDIOBJ stock = SelectObject(c.dc, a);
+  EXPECT_EQ(SaveDC(c.dc), 2);
+  SelectObject(c.dc, b);
+  SetTextColor(c.dc, kRed);
+  EXPECT_EQ(SaveDC(c.dc), 3);
+  EXPECT_FALSE(DeleteObject(b));  // selected
+  EXPECT_FALSE(DeleteObject(a));  // held by a saved state
+  EXPECT_TRUE(RestoreDC(c.dc, 1));
+  EXPECT_EQ(GetCurrentObject(c.dc, OBJ_PEN), stock);
+  EXPECT_EQ(GetTextColor(c.dc), kBlack);
+  EXPECT_FALSE(RestoreDC(c.dc, 1));  // that level is gone
+  EXPECT_TRUE(DeleteObject(a));
+  EXPECT_TRUE(DeleteObject(b));
+  EXPECT_FALSE(DeleteObject(a));  // a stale handle
+  EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));  // stock objects stay
+  EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), static_cast<DWORD>(OBJ_PEN));
+  // -1 restores the last saved state.
+  SaveDC(c.dc);
+  SetBkMode(c.dc, TRANSPARENT);
+  EXPECT_TRUE(RestoreDC(c.dc, -1));
+  EXPECT_EQ(GetBkMode(c.dc), OPAQUE);
+  // A bitmap goes into one memory DC at a time.
+  HDC other = CreateCompatibleDC(0);
+  EXPECT_EQ(SelectObject(other, c.bmp), 0u);
+  DeleteDC(other);
+}
+
 TEST(GdiText, ExtTextOutClipsAndFillsOpaque) {
+#ifndef CV_HAVE_FREETYPE
+  GTEST_SKIP() << "built without FreeType";
+#endif
+  if (cv_fontDirectory().empty()) GTEST_SKIP() << "the DejaVu fonts are not installed (fonts-dejavu-core)";
   Canvas c(120, 40);
   SetTextColor(c.dc, kBlack);
   SetBkColor(c.dc, kRed);
@@ -436,6 +474,10 @@ TEST(GdiText, ExtTextOutClipsAndFillsOpaque) {
 }
 
 TEST(GdiText, SystemFontMetricsAndExtentsAreStable) {
+#ifndef CV_HAVE_FREETYPE
+  GTEST_SKIP() << "built without FreeType";
+#endif
+  if (cv_fontDirectory().empty()) GTEST_SKIP() << "the DejaVu fonts are not installed (fonts-dejavu-core)";
   Canvas c(10, 10);
   TEXTMETRICA tm;
   ASSERT_TRUE(GetTextMetricsA(c.dc, &tm));

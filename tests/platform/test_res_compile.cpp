@@ -1,7 +1,9 @@
 // cvrc and the resource reader together: a script with every statement kind compiles,
 // and the look-ups read each resource back; script errors name file and line.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -389,6 +391,51 @@ TEST(ResCompileErrors, NameFileAndLine) {
     std::string got = m.substr(m.rfind('/') + 1);
     EXPECT_EQ(got, c.message);
   }
+}
+
+}  // namespace
+
+namespace {
+
+void setTime(const std::string& path, time_t seconds) {
+  struct timespec t[2] = {{seconds, 0}, {seconds, 0}};
+  utimensat(AT_FDCWD, path.c_str(), t, 0);
+}
+
+// cvrun's rule: FILE.rc beside FILE.prg is compiled unless a FILE.res at least as new is
+// there; a .res that is not sound is an error.
+TEST(ResBeside, ScriptOrResFileBesideTheProgram) {
+  Folder dir;
+  std::string prg = dir.text("app.prg", "? 1\n");
+  cvc::Diagnostics none;
+  EXPECT_TRUE(cvrc::bindBeside(prg, none));  // nothing beside: nothing to do
+  dir.text("app.rc", "STRINGTABLE\nBEGIN\n 900, \"from the script\"\nEND\n");
+  cvc::Diagnostics d1;
+  ASSERT_TRUE(cvrc::bindBeside(prg, d1));
+  char buf[32];
+  EXPECT_EQ(LoadStringA(0, 900, buf, sizeof buf), 15);
+  // A newer .res wins over the script.
+  std::string text = "STRINGTABLE\nBEGIN\n 900, \"from the res\"\nEND\n";
+  cvc::Diagnostics d2;
+  std::vector<uint8_t> res;
+  ASSERT_TRUE(cvrc::compile(dir.path + "/other.rc", &text, cvrc::Options{}, res, d2));
+  setTime(dir.path + "/app.rc", 1000000);
+  setTime(dir.file("app.res", res), 1000010);
+  cvc::Diagnostics d3;
+  ASSERT_TRUE(cvrc::bindBeside(prg, d3));
+  EXPECT_EQ(LoadStringA(0, 900, buf, sizeof buf), 12);  // bound later, found first
+  EXPECT_STREQ(buf, "from the res");
+  // Errors: in the script (when it is the newer one) and in the .res.
+  setTime(dir.text("app.rc", "STRINGTABLE\nBEGIN\n 900 \"unterminated\nEND\n"), 1000020);
+  cvc::Diagnostics d4;
+  EXPECT_FALSE(cvrc::bindBeside(prg, d4));
+  ASSERT_FALSE(d4.messages.empty());
+  EXPECT_NE(d4.messages[0].find("app.rc(3) Error"), std::string::npos) << d4.messages[0];
+  std::remove((dir.path + "/app.rc").c_str());
+  dir.file("app.res", std::vector<uint8_t>(res.begin(), res.begin() + 40));
+  cvc::Diagnostics d5;
+  EXPECT_FALSE(cvrc::bindBeside(prg, d5));
+  EXPECT_NE(d5.messages[0].find("not a sound resource file"), std::string::npos);
 }
 
 }  // namespace
