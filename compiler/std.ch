@@ -289,3 +289,21 @@
 #command SORT TO <(file)> ON <fields,...> [FOR <for>] [WHILE <while>] [NEXT <next>] ;
          [RECORD <rec>] [<rest: REST>] [ALL] ;
       => __DbSort( <(file)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+
+/* ===================================================================== indexes */
+
+// INDEX ON: the order condition (FOR, DESCENDING) is always given, so that each index
+// gets exactly the condition written with it; UNIQUE absent leaves SET UNIQUE to decide.
+#command INDEX ON <key> TO <(file)> [FOR <for>] [<u: UNIQUE>] [<d: DESCENDING>] ;
+      => OrdCondSet( <"for">, <{for}>, , , , , , , , , <.d.> ) ;
+       ; OrdCreate( <(file)>, , <"key">, <{key}>, [<.u.>] )
+#command REINDEX                       => OrdListRebuild()
+// (ADDITIVE comes first among the clauses: each round tries them in this order, and a
+// file name would take the word too.)
+#command SET INDEX TO [<add: ADDITIVE>] [<(i1)> [, <(iN)>]] ;
+      => IIf( <.add.>, NIL, OrdListClear() ) [ ; DbSetIndex( <(i1)> )] [ ; DbSetIndex( <(iN)> )]
+#command SET ORDER TO <n>              => DbSetOrder( <n> )
+#command SET ORDER TO TAG <(tag)> [IN <(bag)>] => OrdSetFocus( <(tag)> [, <(bag)>] )
+#command SET ORDER TO                  => DbSetOrder( 0 )
+#command SEEK <key> [<soft: SOFTSEEK>] [<last: LAST>] => DbSeek( <key>, [<.soft.>], [<.last.>] )
+#command FIND <*text*>                 => DbSeek( <(text)> )
