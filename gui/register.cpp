@@ -12,7 +12,10 @@
   X(GETRESOURCES) X(FREERESOURCES)                                                               \
   /* bits.cpp */ X(NOR) X(NAND) X(NNOT) X(LAND) X(NLOWORD) X(NHIWORD) X(NLOBYTE) X(NMAKELONG)      \
   X(NPTRWORD)                                                                                    \
-  /* filehelp.cpp */ X(__GUIAPPENDFILE) X(__GUICLAIMFILE) X(__GUISLEEP)
+  /* filehelp.cpp */ X(__GUIAPPENDFILE) X(__GUICLAIMFILE) X(__GUISLEEP)                         \
+  /* wrap_system.cpp */ X(GETINSTANCE) X(GETMODULEFILENAME) X(GETWINDIR) X(LCHDIR) X(WINEXEC)     \
+  X(GLOBALALLOC) X(GLOBALLOCK) X(GLOBALUNLOCK) X(GLOBALFREE) X(GLOBALSIZE) X(GLOBALADDATOM)      \
+  X(GLOBALDELATOM) X(GLOBALGETATOMNAME) X(GETERRMSG) X(GETDISKFREESPACEEX) X(GETWINVER)
 
 #define CV_GUI_DECLARE(name) CV_FUNC(name);
 CV_GUI_NATIVES(CV_GUI_DECLARE)

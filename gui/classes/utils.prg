@@ -233,11 +233,7 @@ FUNCTION ScrResolution( nWidth, nHeight )
 
 RETURN { nWidth, nHeight }
 
-// The system: the version's low byte is the major number, the next byte the minor one.
-FUNCTION GetWinVer()
-   LOCAL nVersion := GetVersion()
-RETURN { nLoByte( nVersion ), nLoByte( Int( nVersion / 256 ) ) }
-
+// The system (GETWINVER, the version's major and minor numbers, is native).
 FUNCTION IsWin95()
    LOCAL aVer := GetWinVer()
 RETURN aVer[ 1 ] > 3 .OR. aVer[ 2 ] > 51
