@@ -214,3 +214,96 @@
          IF !Empty( __Accept() ) ; <var> := &( __AcceptStr() ) ; END
 #command INPUT <c> TO <var>            => ;
          IF !Empty( __Accept( <c> ) ) ; <var> := &( __AcceptStr() ) ; END
+
+/* ===================================================================== database */
+
+// Work areas. SELECT takes a number, an alias or an expression in parentheses; the
+// number 0 makes the lowest free area current.
+#command SELECT <whatever>             => DbSelectArea( <(whatever)> )
+#command SELECT <f>( [<args,...>] )    => DbSelectArea( <f>( <args> ) )
+#command USE                           => DbCloseArea()
+#command USE <(db)> [VIA <rdd>] [ALIAS <a>] [<new: NEW>] [<ex: EXCLUSIVE>] [<sh: SHARED>] ;
+         [<ro: READONLY>] [INDEX <(index1)> [, <(indexN)>]] ;
+      => DbUseArea( <.new.>, <rdd>, <(db)>, <(a)>, IIf( <.sh.> .OR. <.ex.>, !<.ex.>, NIL ), <.ro.> ) ;
+         [ ; DbSetIndex( <(index1)> )] [ ; DbSetIndex( <(indexN)> )]
+#command CLOSE                         => DbCloseArea()
+#command CLOSE <a>                     => <a>->( DbCloseArea() )
+#command CLOSE DATABASES               => DbCloseAll()
+#command CLOSE ALL                     => DbCloseAll()
+#command CLOSE INDEXES                 => OrdListClear()
+#command COMMIT                        => DbCommitAll()
+#command UNLOCK                        => DbUnlock()
+#command UNLOCK ALL                    => DbUnlockAll()
+
+// Moving.
+#command GO <n>                        => DbGoTo( <n> )
+#command GOTO <n>                      => DbGoTo( <n> )
+#command GO TOP                        => DbGoTop()
+#command GOTO TOP                      => DbGoTop()
+#command GO BOTTOM                     => DbGoBottom()
+#command GOTO BOTTOM                   => DbGoBottom()
+#command SKIP                          => DbSkip( 1 )
+#command SKIP <n>                      => DbSkip( <n> )
+#command SKIP ALIAS <a>                => <a>->( DbSkip( 1 ) )
+#command SKIP <n> ALIAS <a>            => <a>->( DbSkip( <n> ) )
+
+// Changing. The scope clauses of the commands below: FOR <condition>, WHILE <condition>,
+// NEXT <count>, RECORD <number>, REST (from the current record), ALL.
+#command APPEND BLANK                  => DbAppend()
+#command REPLACE [ <f1> WITH <x1> [, <fN> WITH <xN>] ] [FOR <for>] [WHILE <while>] ;
+         [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => DbEval( {|| _FIELD-><f1> := <x1> [, _FIELD-><fN> := <xN>] }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command REPLACE <f1> WITH <x1> [, <fN> WITH <xN>] ;
+      => _FIELD-><f1> := <x1> [ ; _FIELD-><fN> := <xN>]
+#command DELETE [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => DbEval( {|| DbDelete() }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command DELETE                        => DbDelete()
+#command RECALL [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => DbEval( {|| DbRecall() }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command RECALL                        => DbRecall()
+#command PACK                          => __DbPack()
+#command ZAP                           => __DbZap()
+
+// Searching and filtering.
+#command LOCATE [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => __DbLocate( <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command CONTINUE                      => DbContinue()
+#command SET FILTER TO <xpr>           => DbSetFilter( <{xpr}>, <"xpr"> )
+#command SET FILTER TO                 => DbClearFilter()
+#command SET RELATION TO <key1> INTO <(alias1)> [, [TO] <keyN> INTO <(aliasN)>] [<add: ADDITIVE>] ;
+      => IIf( <.add.>, NIL, DbClearRelation() ) ;
+       ; DbSetRelation( <(alias1)>, <{key1}>, <"key1"> ) [ ; DbSetRelation( <(aliasN)>, <{keyN}>, <"keyN"> )]
+#command SET RELATION TO               => DbClearRelation()
+
+// Transfer: tables (VIA a driver), SDF and delimited text files (DELIMITED WITH a
+// character in quotes, or WITH BLANK).
+#command COPY TO <(file)> [FIELDS <fields,...>] [FOR <for>] [WHILE <while>] [NEXT <next>] ;
+         [RECORD <rec>] [<rest: REST>] [ALL] [<sdf: SDF>] [<del: DELIMITED> [WITH <delim>]] [VIA <rdd>] ;
+      => __DbCopy( <(file)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.>, ;
+                   IIf( <.sdf.>, "SDF", IIf( <.del.>, "DELIM", <rdd> ) ), <(delim)> )
+#command APPEND FROM <(file)> [FIELDS <fields,...>] [FOR <for>] [WHILE <while>] [NEXT <next>] ;
+         [RECORD <rec>] [<rest: REST>] [ALL] [<sdf: SDF>] [<del: DELIMITED> [WITH <delim>]] [VIA <rdd>] ;
+      => __DbApp( <(file)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.>, ;
+                  IIf( <.sdf.>, "SDF", IIf( <.del.>, "DELIM", <rdd> ) ), <(delim)> )
+#command COPY STRUCTURE TO <(file)> [FIELDS <fields,...>] => __DbCopyStruct( <(file)>, { <(fields)> } )
+#command SORT TO <(file)> ON <fields,...> [FOR <for>] [WHILE <while>] [NEXT <next>] ;
+         [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => __DbSort( <(file)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+
+/* ===================================================================== indexes */
+
+// INDEX ON: the order condition (FOR, DESCENDING) is always given, so that each index
+// gets exactly the condition written with it; UNIQUE absent leaves SET UNIQUE to decide.
+#command INDEX ON <key> TO <(file)> [FOR <for>] [<u: UNIQUE>] [<d: DESCENDING>] ;
+      => OrdCondSet( <"for">, <{for}>, , , , , , , , , <.d.> ) ;
+       ; OrdCreate( <(file)>, , <"key">, <{key}>, [<.u.>] )
+#command REINDEX                       => OrdListRebuild()
+// (ADDITIVE comes first among the clauses: each round tries them in this order, and a
+// file name would take the word too.)
+#command SET INDEX TO [<add: ADDITIVE>] [<(i1)> [, <(iN)>]] ;
+      => IIf( <.add.>, NIL, OrdListClear() ) [ ; DbSetIndex( <(i1)> )] [ ; DbSetIndex( <(iN)> )]
+#command SET ORDER TO <n>              => DbSetOrder( <n> )
+#command SET ORDER TO TAG <(tag)> [IN <(bag)>] => OrdSetFocus( <(tag)> [, <(bag)>] )
+#command SET ORDER TO                  => DbSetOrder( 0 )
+#command SEEK <key> [<soft: SOFTSEEK>] [<last: LAST>] => DbSeek( <key>, [<.soft.>], [<.last.>] )
+#command FIND <*text*>                 => DbSeek( <(text)> )

@@ -32,18 +32,25 @@ bool newKeys(CvNtxArea* a) {
   return true;
 }
 
+// Whether the record's entry in the order changes: it was in the order with its old key
+// (not for a new record) and is to be with its new one.
+bool wasIn(const CvNtxOrder* o, bool appended) { return !appended && o->hotValid && o->hotFor; }
+bool changes(const CvNtxOrder* o, bool appended) {
+  if (o->broken) return false;
+  const bool before = wasIn(o, appended);
+  if (before != o->newFor) return true;
+  return before && std::memcmp(o->hotKey, o->newKey, o->tree->keyLength()) != 0;
+}
+
 // Puts the record's new entry into one order in place of its old one.
 CvErrCode update(CvNtxArea* a, CvNtxOrder* o, bool appended, uint32_t rec) {
-  const uint16_t length = o->tree->keyLength();
-  if (!appended && o->hotValid) {
-    if (o->hotFor == o->newFor && std::memcmp(o->hotKey, o->newKey, length) == 0) return CV_SUCCESS;
-    // An old entry that is not there (a peer changed the record meanwhile) is no reason
-    // to keep the new one out.
-    if (o->hotFor) {
-      if (const ntx::Status s = o->tree->remove(o->hotKey, rec); s != ntx::Status::Ok) {
-        cv_ntxTreeError(a, o, s);
-        return CV_FAILURE;
-      }
+  if (!changes(o, appended)) return CV_SUCCESS;
+  // An old entry that is not there (a peer changed the record meanwhile) is no reason
+  // to keep the new one out.
+  if (wasIn(o, appended)) {
+    if (const ntx::Status s = o->tree->remove(o->hotKey, rec); s != ntx::Status::Ok) {
+      cv_ntxTreeError(a, o, s);
+      return CV_FAILURE;
     }
   }
   if (o->newFor) {
@@ -93,12 +100,18 @@ CvErrCode cv_ntxGoCold(CvArea* area) {
       for (CvNtxOrder* o = a->orders; o; o = o->next) o->broken = true;
     }
   }
-  // Every order is marked as changing before the record reaches the file, so that a
-  // stop before the orders are written leaves them marked.
+  bool any = false;
+  for (CvNtxOrder* o = a->orders; o; o = o->next) any = any || changes(o, appended);
+  if (!any) {
+    for (CvNtxOrder* o = a->orders; o; o = o->next) o->hotValid = false;
+    return cv_ntxSuper()->goCold(area);
+  }
+  // Every order that changes is marked as changing before the record reaches the file,
+  // so that a stop before the orders are written leaves them marked.
   if (cv_ntxLockAll(a) != CV_SUCCESS) return CV_FAILURE;
   CvErrCode result = CV_SUCCESS;
   for (CvNtxOrder* o = a->orders; o && result == CV_SUCCESS; o = o->next) {
-    if (o->broken) continue;
+    if (!changes(o, appended)) continue;
     if (const ntx::Status s = o->tree->beginChange(); s != ntx::Status::Ok) {
       cv_ntxTreeError(a, o, s);
       result = CV_FAILURE;
