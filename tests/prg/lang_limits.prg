@@ -1,8 +1,8 @@
 // Declarations and literals past the counts one instruction holds run as written: a
-// PRIVATE or PUBLIC of 256 names or more (one call per 65,535 names: a PUBLIC of 70,000
-// names makes them all, each .F.), an array literal of 65,536 elements or more (filled
-// in order after an array of that size is made), and a module with the most statics an
-// operand can number. The large sources are written by lang_limits.gen.
+// PRIVATE or PUBLIC of 256 names or more (a call of 16-bit count; one call per 65,535
+// names, which the compiler's unit test shows), an array literal of 65,536 elements or
+// more (filled in order after an array of that size is made), and a module with the
+// most statics an operand can number. The large sources are written by lang_limits.gen.
 
 STATIC nTicks := 0
 
