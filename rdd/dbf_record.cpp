@@ -8,6 +8,7 @@
 #include "rdd/workarea.h"
 #include "vm/memory.h"
 #include "vm/set.h"
+#include "vm/vmerror.h"
 
 namespace {
 
@@ -347,7 +348,7 @@ CvErrCode cv_dbfAppend(CvArea* area, bool unlockOthers) {
       if (granted && cv_dbfRecCount(a) + 1 == next) break;
       if (granted) SELF_UNLOCK(area, next);
       if (!granted || attempt >= 100) {
-        cv_dbfError(a, 40, 1024);
+        cv_dbfError(a, 40, 1024, 0, CV_EF_CANDEFAULT);  // programs go on and ask NETERR()
         return CV_FAILURE;
       }
     }

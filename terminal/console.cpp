@@ -37,35 +37,16 @@ bool sameTerminal(int a, int b) {
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 
-void writeFd(int fd, const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
 // A write to a handle; on a terminal, control bytes other than the usual moves are shown
 // as ^X instead of being acted on.
 void writeHandle(int fd, const char* text, size_t length) {
   if (!::isatty(fd)) {
-    writeFd(fd, text, length);
+    cv_writeAll(fd, text, length);
     return;
   }
   std::string safe;
-  safe.reserve(length);
-  for (size_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if ((c < 32 && c != '\n' && c != '\r' && c != '\t' && c != '\b' && c != '\a') || c == 127) {
-      safe += '^';
-      safe += c == 127 ? '?' : static_cast<char>(c + 64);
-    } else {
-      safe += static_cast<char>(c);
-    }
-  }
-  writeFd(fd, safe.data(), safe.size());
+  cv_renderCaret(safe, text, length);
+  cv_writeAll(fd, safe.data(), safe.size());
 }
 
 bool printerDevice() {
@@ -144,6 +125,7 @@ const char* cv_conNewLine() { return s_lineEnd; }
 
 void cv_conOutStd(const char* text, size_t length) {
   if (length == 0) length = std::strlen(text);
+  cv_vmNoteOutput(text, length);
   const uint16_t saved = cv_fsError();
   if (!cv_gt.active || cv_gt.mode == CvGtMode::Inert) {
     std::fflush(stdout);
@@ -175,7 +157,10 @@ void cv_conOutErr(const char* text, size_t length) {
 }
 
 void cv_conOutAlt(const char* text, size_t length) {
-  if (cv_set.value[SETV_SCREENECHO].logical) cv_gtWriteCon(text, length);
+  if (cv_set.value[SETV_SCREENECHO].logical) {
+    cv_vmNoteOutput(text, length);  // an error report after it starts a new line
+    cv_gtWriteCon(text, length);
+  }
   if (cv_set.value[SETV_ALTECHO].logical && cv_set.outputAlternate != CV_FS_NONE)
     fileWrite(cv_set.outputAlternate, text, length);
   if (cv_set.outputExtra != CV_FS_NONE) fileWrite(cv_set.outputExtra, text, length);
@@ -187,7 +172,10 @@ void cv_conOutAlt(const char* text, size_t length) {
 
 void cv_conOutNewLine() {
   // The screen takes a line feed (a stream gets "\n"); the files get the line-end text.
-  if (cv_set.value[SETV_SCREENECHO].logical) cv_gtWriteCon("\n", 1);
+  if (cv_set.value[SETV_SCREENECHO].logical) {
+    cv_vmNoteOutput("\n", 1);
+    cv_gtWriteCon("\n", 1);
+  }
   const size_t n = std::strlen(s_lineEnd);
   if (cv_set.value[SETV_ALTECHO].logical && cv_set.outputAlternate != CV_FS_NONE)
     fileWrite(cv_set.outputAlternate, s_lineEnd, n);

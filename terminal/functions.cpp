@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/terminal_seam.h"
 #include "runtime/syslib.h"
 #include "terminal/gt.h"
 #include "vm/extend.h"
+#include "vm/fatal.h"
 #include "vm/hooks.h"
 #include "vm/item.h"
 #include "vm/memory.h"
@@ -85,6 +87,11 @@ void outStd(const char* text, size_t length) {
 void outErr(const char* text, size_t length) {
   if (length) cv_conOutErr(text, length);
 }
+// OUTERR goes through the machine's error output, which keeps track of the line an
+// error report must start on (and calls outErr, its hook).
+void outErrTracked(const char* text, size_t length) {
+  if (length) cv_vmErrorOutLen(text, length);
+}
 
 // ---- the settings' link to the terminal ----
 void colorGet(char* buffer) {
@@ -108,6 +115,9 @@ void keyBufferReset(int) { cv_inkeyReset(true); }
 
 // The last text ACCEPT read (__ACCEPTSTR).
 std::string s_accepted;
+// The screen SAVE SCREEN keeps (__XSAVESCREEN), with its size.
+std::string s_savedScreen;
+int s_savedRows = 0, s_savedCols = 0;
 
 }  // namespace
 
@@ -227,6 +237,20 @@ CV_FUNC(RESTSCREEN) {
   cv_gtRest(r.top, r.left, r.bottom, r.right, cv_parc(5), cv_parclen(5));
 }
 
+// __XSAVESCREEN() and __XRESTSCREEN(): SAVE SCREEN and RESTORE SCREEN without a
+// variable keep one whole screen.
+CV_FUNC(__XSAVESCREEN) {
+  s_savedRows = cv_gtMaxRow() + 1;
+  s_savedCols = cv_gtMaxCol() + 1;
+  s_savedScreen.assign(cv_gtRectSize(0, 0, s_savedRows - 1, s_savedCols - 1), '\0');
+  cv_gtSave(0, 0, s_savedRows - 1, s_savedCols - 1, s_savedScreen.data());
+}
+
+CV_FUNC(__XRESTSCREEN) {
+  if (s_savedScreen.empty()) return;
+  cv_gtRest(0, 0, s_savedRows - 1, s_savedCols - 1, s_savedScreen.data(), s_savedScreen.size());
+}
+
 CV_FUNC(DISPBEGIN) { cv_gtDispBegin(); }
 CV_FUNC(DISPEND) { cv_gtDispEnd(); }
 CV_FUNC(DISPCOUNT) { cv_retni(cv_gtDispCount()); }
@@ -242,7 +266,7 @@ CV_FUNC(QOUT) {
 }
 CV_FUNC(QQOUT) { writeArgs(cv_conOutAlt, true); }
 CV_FUNC(OUTSTD) { writeArgs(outStd, true); }
-CV_FUNC(OUTERR) { writeArgs(outErr, true); }
+CV_FUNC(OUTERR) { writeArgs(outErrTracked, true); }
 
 // __WAIT([cPrompt]): shows the prompt on a new line, waits for a key and answers it as
 // a one-character text ("" for keys that are no character).
@@ -317,6 +341,8 @@ CvSymbol s_symbols[] = {
     {"SCROLL", CV_FS_PUBLIC, {CV_FUNC_SCROLL}, nullptr},
     {"SAVESCREEN", CV_FS_PUBLIC, {CV_FUNC_SAVESCREEN}, nullptr},
     {"RESTSCREEN", CV_FS_PUBLIC, {CV_FUNC_RESTSCREEN}, nullptr},
+    {"__XSAVESCREEN", CV_FS_PUBLIC, {CV_FUNC___XSAVESCREEN}, nullptr},
+    {"__XRESTSCREEN", CV_FS_PUBLIC, {CV_FUNC___XRESTSCREEN}, nullptr},
     {"DISPBEGIN", CV_FS_PUBLIC, {CV_FUNC_DISPBEGIN}, nullptr},
     {"DISPEND", CV_FS_PUBLIC, {CV_FUNC_DISPEND}, nullptr},
     {"DISPCOUNT", CV_FS_PUBLIC, {CV_FUNC_DISPCOUNT}, nullptr},
@@ -345,4 +371,6 @@ void cv_terminalRegister() {
   cv_setTerminal.cursorGet = cursorGet;
   cv_setTerminal.cursorSet = cursorSet;
   cv_setTerminal.keyBufferReset = keyBufferReset;
+  cv_terminalSeam.suspend = cv_gtSuspend;
+  cv_terminalSeam.resume = cv_gtResume;
 }

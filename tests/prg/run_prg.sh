@@ -3,13 +3,16 @@
 # the exit code with NAME.rc (0 when absent) and, when NAME.err exists, standard error
 # with it; NAME.errhead and NAME.errtail, when present, hold the first and the last lines
 # of standard error (for an error output too long or too variable to keep whole).
-# NAME.args, when present, holds the program's arguments (words on one line); arguments
-# given after NAME take its place. NAME.env, when present, holds VAR=value lines for the
+# NAME.args, when present, holds the program's arguments as a shell writes them (words on
+# one line; quotes group words, "" is an empty argument); arguments given after NAME take
+# its place. NAME.env, when present, holds VAR=value lines for the
 # program's environment; NAME.ulimit holds lines of ulimit options to run it under (an
 # address-space limit, -v, is left out for a sanitizer build, which reserves terabytes).
 # NAME.stdin, when present, is the program's standard input (else /dev/null).
 # NAME.gen, when present, is a bash script run first in the scratch folder: the files it
 # writes there (sources too large to keep) are found by #include (cvrun -I).
+# With NAME.merge present, standard error goes into standard output (as on a terminal,
+# where both show on one screen) and NAME.out holds both.
 # The program runs in a scratch folder so the files it writes stay there.
 #   run_prg.sh CVRUN DIR NAME [ARGS...]
 set -u
@@ -22,7 +25,7 @@ args=()
 if [ $# -gt 0 ]; then
   args=("$@")
 elif [ -f "$dir/$name.args" ]; then
-  read -r -a args <"$dir/$name.args"
+  eval "args=( $(cat "$dir/$name.args") )"
 fi
 if [ -f "$dir/$name.env" ]; then
   while IFS= read -r line; do
@@ -51,11 +54,13 @@ fi
     # shellcheck disable=SC2086
     ulimit $limit || exit 125
   done
+  if [ -f "$dir/$name.merge" ]; then exec 2>&1; fi
   exec "$cvrun" "${include[@]}" "$dir/$name.prg" "${args[@]}"
 ) >"$work/stdout" 2>"$work/stderr" <"$input"
 rc=$?
-# messages name the program by the path it was run with: drop the folder
+# messages name the program by the path it was run with: drop the folders
 sed -i "s|$dir/||g; s|$work/||g" "$work/stderr"
+[ -f "$dir/$name.merge" ] && sed -i "s|$dir/||g; s|$work/||g" "$work/stdout"
 status=0
 want_rc=0
 [ -f "$dir/$name.rc" ] && want_rc=$(tr -d ' \n\r' <"$dir/$name.rc")

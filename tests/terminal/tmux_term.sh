@@ -22,11 +22,22 @@ failure() { echo "FAIL ($case_name): $*"; echo "--- screen"; T capture-pane -p -
 # input modes before and after it, its exit code, and then says SHELL-DONE.
 start() {
   local prg=$1; shift
+  # Job control on (set -m): the program runs as a job of its own, stoppable as in an
+  # interactive shell.
   cat >"$work/run.sh" <<EOF
+set -m
 cd "$work"
 stty -g >before
 sh -c 'echo \$\$ >pid; exec "\$0" "\$@"' "$cvrun" "$src/tty/$prg" $*
-echo \$? >rc
+rc=\$?
+# Stopped (SIGTSTP): continued in the foreground once the test says go.
+while [ \$rc = 148 ]; do
+  while [ ! -f go ]; do sleep 0.05; done
+  rm -f go
+  fg >/dev/null
+  rc=\$?
+done
+echo \$rc >rc
 stty -g >after
 echo SHELL-DONE
 sleep 60
@@ -68,15 +79,18 @@ case "$case_name" in
     wait_for READY || exit 1
     # Escape alone needs its 50 ms; the others can follow each other at once.
     for k in a Enter Tab BTab BSpace; do T send-keys -t cv "$k"; done
-    T send-keys -t cv Escape; sleep 0.2
+    wait_for "271 8" || exit 1
+    T send-keys -t cv Escape
+    wait_for "271 8 27" || exit 1
     T send-keys -t cv Up Down Left Right Home End PPage NPage IC DC
     T send-keys -t cv F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 S-F1 C-F1 M-F1
     T send-keys -t cv C-Left C-Right C-Up C-Down C-Home C-End C-PPage C-NPage M-Up M-Left M-Down
+    T send-keys -t cv M-Right M-Home M-End M-PPage M-NPage M-IC M-DC
     T send-keys -t cv M-a M-z M-1 M-c M-d C-a C-c C-j C-z q
     wait_for DONE || exit 1
-    got=$(screen | tr '\n' ' ' | sed -e 's/.*READY //' -e 's/ *DONE.*//' -e 's/  */ /g')
+    got=$(tr -d '\032' <"$work/keys.txt")
     want="97 13 9 271 8 27 5 24 19 4 1 6 18 3 22 7 28 -1 -2 -3 -4 -5 -6 -7 -8 -9 -40 -41 -10 -20 -30"
-    want="$want 26 2 397 401 29 23 31 30 408 411 416 286 300 376 302 1 3 10 26"
+    want="$want 26 2 397 401 29 23 31 30 408 411 416 413 407 415 409 417 418 419 286 300 376 302 1 3 10 26"
     expect_eq "key codes" "$want" "$got"
     expect_restored 0
     ;;
@@ -84,6 +98,7 @@ case "$case_name" in
     start typeahead.prg
     wait_for BUSY || exit 1
     T send-keys -t cv -l ABCDEFGHIJKLMNOPQRST
+    touch "$work/sent"
     wait_for END || exit 1
     screen | grep -qF "GOT 15 ABCDEFGHIJKLMNO END" || failure "the first 15 keys, in order"
     T send-keys -t cv x
@@ -118,6 +133,31 @@ case "$case_name" in
     T send-keys -t cv x
     expect_restored 0
     ;;
+  batch)
+    start batch.prg
+    wait_for BEFORE || exit 1
+    sleep 0.2
+    screen | grep -qF INSIDE && failure "drawn inside the batch"
+    expect_eq "the cursor inside the batch" "0" "$(modes | cut -d' ' -f2)"
+    T send-keys -t cv x
+    wait_for INSIDE || exit 1
+    expect_eq "the cursor after the batch" "1" "$(modes | cut -d' ' -f2)"
+    T send-keys -t cv x
+    expect_restored 0
+    ;;
+  question)
+    # A message box asked with line input: the console steps aside and comes back.
+    start question.prg
+    wait_for "(Enter = OK)" || exit 1
+    expect_eq "the normal screen while the question is asked" "0" "$(modes | cut -d' ' -f1)"
+    screen | grep -qF "a question" || failure "the question is shown"
+    T send-keys -t cv Enter
+    wait_for AFTER || exit 1
+    expect_eq "the alternate screen again" "1" "$(modes | cut -d' ' -f1)"
+    screen | grep -qF BEFORE || failure "the screen is drawn again"
+    T send-keys -t cv x
+    expect_restored 0
+    ;;
   line)
     # Plain ? output streams on the normal screen and stays there after the end.
     mkdir -p "$work/tty"
@@ -126,6 +166,23 @@ case "$case_name" in
     start hello.prg
     expect_restored 0
     screen | grep -qF "Hello, world" || failure "the text stays on the normal screen"
+    ;;
+  stop)
+    # A stop (SIGTSTP) gives the terminal back; SIGCONT takes it again and redraws.
+    start exits.prg signal
+    wait_for "EXITS signal" || exit 1
+    tty=$(T display-message -p -t cv '#{pane_tty}')
+    kill -TSTP "$(cat "$work/pid")"
+    for _ in $(seq 100); do [ "$(modes)" = "0 1 0" ] && break; sleep 0.05; done
+    expect_eq "while stopped: alternate screen, cursor, mouse" "0 1 0" "$(modes)"
+    expect_eq "while stopped: input modes" "$(cat "$work/before")" "$(stty -g -F "$tty")"
+    touch "$work/go"  # the shell continues the job in the foreground (fg)
+    for _ in $(seq 100); do [ "$(modes | cut -d' ' -f1)" = 1 ] && break; sleep 0.05; done
+    expect_eq "continued: the alternate screen" "1" "$(modes | cut -d' ' -f1)"
+    wait_for "EXITS signal" || exit 1
+    [ "$(stty -g -F "$tty")" != "$(cat "$work/before")" ] || failure "continued: raw input modes again"
+    kill -TERM "$(cat "$work/pid")"
+    expect_restored 143
     ;;
   exit-*)
     how=${case_name#exit-}

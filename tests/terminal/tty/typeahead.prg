@@ -1,10 +1,15 @@
-// Keys typed while the program is busy wait in the type-ahead buffer of 16 slots.
+// Keys typed while the program is busy (calling functions) wait in the type-ahead buffer
+// of 16 slots. The test creates the file "sent" once it has typed them.
 PROCEDURE Main()
    LOCAL n := 0, t, s := ""
    SET(14, 16)
    ?? "BUSY "
    t := Seconds()
-   DO WHILE Seconds() - t < 1.5
+   DO WHILE !File("sent") .AND. Seconds() - t < 10
+      n := Work(n)
+   ENDDO
+   t := Seconds()
+   DO WHILE Seconds() - t < 0.3
       n := Work(n)
    ENDDO
    DO WHILE NextKey() != 0
