@@ -59,7 +59,31 @@ PROCEDURE Main()
    Say( "REINDEX, order 2", Recs() )
    SET INDEX TO
    Say( "SET INDEX TO", { IndexOrd(), OrdName( 1 ) } )
-   DbCloseArea()
+   CLOSE
+
+   USE nc INDEX nc_name, nc_desc NEW
+   Say( "USE ... INDEX", { IndexOrd(), OrdName( 1 ), OrdName( 2 ), Recs() } )
+   CLOSE INDEXES
+   Say( "CLOSE INDEXES", { IndexOrd(), OrdName( 1 ) } )
+   CLOSE
+
+   // A relation into an indexed child seeks the parent's key in the child's order.
+   DbCreate( "ncp", { { "WHO", "C", 8, 0 } } )
+   USE ncp NEW
+   FOR i := 1 TO 3
+      DbAppend()
+      FIELD->WHO := { "jones", "nobody", "adams" }[ i ]
+   NEXT
+   USE nc INDEX nc_name ALIAS kid NEW
+   SELECT ncp
+   SET RELATION TO FIELD->WHO INTO kid
+   GO TOP
+   Say( "relation: child follows", { kid->( RecNo() ), kid->( Found() ), kid->N } )
+   SKIP
+   Say( "relation: no such key", { kid->( RecNo() ), kid->( Eof() ), kid->( Found() ) } )
+   SKIP
+   Say( "relation: third", { kid->( RecNo() ), kid->N } )
+   CLOSE ALL
 RETURN
 
 STATIC FUNCTION Recs()
