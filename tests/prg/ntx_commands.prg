@@ -84,6 +84,29 @@ PROCEDURE Main()
    SKIP
    Say( "relation: third", { kid->( RecNo() ), kid->N } )
    CLOSE ALL
+
+   // PACK rebuilds the orders for the records it keeps; ZAP empties them.
+   DbCreate( "ncz", { { "K", "C", 4, 0 } } )
+   USE ncz EXCLUSIVE
+   FOR i := 1 TO 6
+      APPEND BLANK
+      REPLACE K WITH Str( 7 - i, 1 )
+   NEXT
+   INDEX ON K TO ncz_k
+   GO 2
+   DELETE
+   GO 5
+   DELETE
+   PACK
+   Say( "PACK", Recs() )
+   SEEK "3"
+   Say( "PACK, then SEEK", Pos() )
+   ZAP
+   Say( "ZAP", { Recs(), LastRec(), DbSeek( "3" ) } )
+   APPEND BLANK
+   REPLACE K WITH "9"
+   Say( "after ZAP, an append", { DbSeek( "9" ), Pos() } )
+   CLOSE
 RETURN
 
 STATIC FUNCTION Recs()
