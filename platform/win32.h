@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "platform/kernel.h"
 #include "platform/win/types.h"
 
 using FARPROC = void (*)();
@@ -43,6 +45,8 @@ HMODULE LoadLibraryA(const char* name);
 BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, const char* name);
 HMODULE GetModuleHandleA(const char* name);  // none: the process image
+// The path a library module was loaded from ("" for the process image and bad handles).
+std::string cv_modulePath(HMODULE module);
 
 // Boxes and dialogs, served by the display backend.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
