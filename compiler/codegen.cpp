@@ -1077,16 +1077,20 @@ void FunctionGen::staticsInit(int initSymbol, int count, const std::vector<Stati
 void ModuleGen::run() {
   out_.name = mod_.name;
   std::vector<size_t> sframes;
-  // The module's first function is marked 0x04. An INIT or EXIT procedure never becomes
-  // the start procedure, so when the module starts with one, the first function that is
-  // neither is marked too: a program may begin with its INIT procedures.
+  // The start procedure is the first FUNCTION or PROCEDURE the source writes: its record
+  // is marked 0x04. A class function or a method never becomes it, nor does an INIT or
+  // EXIT procedure (which is marked too when it opens the module: the start symbol
+  // skips those).
   size_t first = 0;
-  while (first < mod_.functions.size() && (mod_.functions[first]->scope & 0x18)) ++first;
+  while (first < mod_.functions.size() &&
+         ((mod_.functions[first]->scope & 0x18) || mod_.functions[first]->isClass || mod_.functions[first]->isMethod))
+    ++first;
   for (size_t i = 0; i < mod_.functions.size(); ++i) {
     Function* f = mod_.functions[i].get();
     int sym = symbol(f->name);
     CompiledSymbol& rec = out_.symbols[static_cast<size_t>(sym)];
-    rec.scope = static_cast<uint8_t>(f->scope | (i == 0 || i == first ? 0x04 : 0));
+    const bool marked = i == first || (i == 0 && (f->scope & 0x18));
+    rec.scope = static_cast<uint8_t>(f->scope | (marked ? 0x04 : 0));
     rec.function = static_cast<int>(out_.functions.size());
     // Names declared MEMVAR enter the table where they are declared.
     if (i == 0)

@@ -15,6 +15,7 @@
 #include "platform/path.h"
 #include "runtime/fs.h"
 #include "runtime/syslib.h"
+#include "runtime/textlib.h"
 #include "vm/array.h"
 #include "vm/extend.h"
 #include "vm/memory.h"
@@ -396,4 +397,73 @@ CV_FUNC(DIRECTORY) {
   }
   cv_itemReturn(result);
   cv_itemRelease(result);
+}
+
+// ---------------------------------------------------------------- COPY FILE
+
+namespace {
+
+// Raises the error of a failed copy (retry and default allowed); true for a retry.
+bool copyError(uint16_t genCode, const char* name, bool canRetry = true) {
+  const uint16_t flags = canRetry ? CV_EF_CANRETRY | CV_EF_CANDEFAULT : CV_EF_CANDEFAULT;
+  return cv_vmErrorBase(genCode, 2012, nullptr, name, flags, 0, nullptr) == 1;
+}
+
+bool sameFile(const char* a, const char* b) {
+  struct stat sa, sb;
+  return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+// __COPYFILE( cSource, cTarget ): COPY FILE. A source that cannot be opened raises an
+// open error (21), a target that cannot be created a create error (20), a failed write
+// a write error (24), each with subcode 2012 and the file's name (open and create can
+// be retried). A copy
+// onto the source itself is refused (creating the target would empty the source), and
+// a target left half-written by a failure is removed.
+CV_FUNC(__COPYFILE) {
+  const CvItem* from = cv_param(1, ITEM_STRING);
+  const CvItem* to = cv_param(2, ITEM_STRING);
+  if (!from || !to) {
+    cv_rtError(CV_EG_ARG, 2010, "COPY FILE", 2);
+    return;
+  }
+  const std::string src = cv_itemGetCPtr(from), dst = cv_itemGetCPtr(to);
+  CvFHandle in;
+  while ((in = cv_fsOpen(src.c_str(), CV_FO_READ | CV_FO_DENYNONE)) == CV_FS_NONE)
+    if (!copyError(CV_EG_OPEN, src.c_str())) return;
+  if (sameFile(src.c_str(), dst.c_str())) {
+    cv_fsClose(in);
+    copyError(CV_EG_CREATE, dst.c_str(), false);
+    return;
+  }
+  CvFHandle out;
+  while ((out = cv_fsCreate(dst.c_str(), CV_FC_NORMAL)) == CV_FS_NONE) {
+    if (!copyError(CV_EG_CREATE, dst.c_str())) {
+      cv_fsClose(in);
+      return;
+    }
+  }
+  std::vector<char> buffer(1 << 16);
+  bool ok = true;
+  for (;;) {
+    const uint32_t n = cv_fsReadLarge(in, buffer.data(), static_cast<uint32_t>(buffer.size()));
+    if (n == 0) {
+      ok = cv_fsError() == 0;
+      break;
+    }
+    if (cv_fsWriteLarge(out, buffer.data(), n) != n) {
+      ok = false;
+      break;
+    }
+  }
+  const uint16_t code = cv_fsError();
+  cv_fsClose(in);
+  cv_fsClose(out);
+  if (!ok) {
+    cv_fsDelete(dst.c_str());
+    cv_fsSetError(code);
+    copyError(CV_EG_WRITE, dst.c_str(), false);
+  }
 }

@@ -34,6 +34,13 @@ CV_FUNC(MAX);
 CV_FUNC(MIN);
 CV_FUNC(MLCOUNT);
 CV_FUNC(MEMOLINE);
+CV_FUNC(__SETCENTURY);
+CV_FUNC(__DFSET);
+CV_FUNC(__MVXRELEASE);
+CV_FUNC(__MVRELEASE);
+CV_FUNC(__MVCLEAR);
+CV_FUNC(__COPYFILE);
+CV_FUNC(__RUN);
 
 namespace {
 
@@ -67,6 +74,14 @@ CvSymbol s_symbols[] = {
     {"MIN", CV_FS_PUBLIC, {CV_FUNC_MIN}, nullptr},
     {"MLCOUNT", CV_FS_PUBLIC, {CV_FUNC_MLCOUNT}, nullptr},
     {"MEMOLINE", CV_FS_PUBLIC, {CV_FUNC_MEMOLINE}, nullptr},
+    // behind the commands of the standard header
+    {"__SETCENTURY", CV_FS_PUBLIC, {CV_FUNC___SETCENTURY}, nullptr},
+    {"__DFSET", CV_FS_PUBLIC, {CV_FUNC___DFSET}, nullptr},
+    {"__MVXRELEASE", CV_FS_PUBLIC, {CV_FUNC___MVXRELEASE}, nullptr},
+    {"__MVRELEASE", CV_FS_PUBLIC, {CV_FUNC___MVRELEASE}, nullptr},
+    {"__MVCLEAR", CV_FS_PUBLIC, {CV_FUNC___MVCLEAR}, nullptr},
+    {"__COPYFILE", CV_FS_PUBLIC, {CV_FUNC___COPYFILE}, nullptr},
+    {"__RUN", CV_FS_PUBLIC, {CV_FUNC___RUN}, nullptr},
 };
 
 }  // namespace

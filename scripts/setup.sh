@@ -13,6 +13,7 @@ have_cmd g++ || need+=(g++)
 have_pkg libgtest-dev || need+=(libgtest-dev)
 have_pkg libgmock-dev || need+=(libgmock-dev)
 have_cmd clang++ || need+=(clang)
+have_cmd tmux || need+=(tmux)  # the terminal checks run programs in tmux panes
 
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then

@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "vm/block.h"
+#include "vm/cstack.h"
 #include "vm/fatal.h"
+#include "vm/gc.h"
 #include "vm/memvar.h"
 #include "vm/operators.h"
 #include "vm/pcode.h"
@@ -803,6 +805,7 @@ void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbo
 }
 
 void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
+  cv_cstackCheckCall();  // every nesting of the machine in itself comes through here
   Activation self;  // the function this loop was started for
   self.pcode = code;
   self.symbols = symbols;
@@ -850,7 +853,7 @@ void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
 #define NEXT(n)                                  \
   do {                                           \
     pc += (n);                                   \
-    if (CV_UNLIKELY(cv_vm.request)) goto request; \
+    if (CV_UNLIKELY(cv_vmAttention())) goto request; \
     DISPATCH();                                  \
   } while (0)
 // For an instruction that runs no program code (no error, no call, no block): nothing can
@@ -868,7 +871,7 @@ void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
 #define NEXT(n)                                  \
   do {                                           \
     pc += (n);                                   \
-    if (CV_UNLIKELY(cv_vm.request)) goto request; \
+    if (CV_UNLIKELY(cv_vmAttention())) goto request; \
     DISPATCH();                                  \
   } while (0)
 #define QUIET(n)    \
@@ -1341,6 +1344,8 @@ request:
       cv_vm.request = 0;
       goto leave;
     default:
+      // No request: a service asked for between two instructions.
+      if (cv_vm.service & CV_SERVICE_COLLECT) cv_gcSafePoint();
       DISPATCH();
   }
 

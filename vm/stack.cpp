@@ -2,6 +2,7 @@
 
 #include "vm/stack.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,6 +27,7 @@ void cv_stackInit() {
     cv_stack.items[i]->type = ITEM_NIL;
   }
   cv_stack.allocated = kInitialSlots;
+  cv_stack.capacity = kInitialSlots;
   cv_stack.top = cv_stack.items;
   cv_stack.base = cv_stack.items;
   cv_stack.limit = cv_stack.items + kInitialSlots - 1;
@@ -38,7 +40,7 @@ void cv_stackRelease() {
   for (uint32_t i = 0; i < cv_stack.allocated; ++i) cv_xfree(cv_stack.items[i]);
   cv_xfree(cv_stack.items);
   cv_stack.items = cv_stack.top = cv_stack.base = cv_stack.limit = nullptr;
-  cv_stack.allocated = 0;
+  cv_stack.allocated = cv_stack.capacity = 0;
 }
 
 bool cv_stackIsReady() { return cv_stack.items != nullptr; }
@@ -47,7 +49,10 @@ void cv_stackGrow() {
   const auto topIndex = cv_stack.top - cv_stack.items;
   const auto baseIndex = cv_stack.base - cv_stack.items;
   const uint32_t newCount = cv_stack.allocated + kGrowth;
-  cv_stack.items = static_cast<CvItem**>(cv_xrealloc(cv_stack.items, sizeof(CvItem*) * newCount));
+  if (newCount > cv_stack.capacity) {
+    cv_stack.capacity = std::max(newCount, cv_stack.capacity * 2);
+    cv_stack.items = static_cast<CvItem**>(cv_xrealloc(cv_stack.items, sizeof(CvItem*) * cv_stack.capacity));
+  }
   for (uint32_t i = cv_stack.allocated; i < newCount; ++i) {
     cv_stack.items[i] = static_cast<CvItem*>(cv_xgrab(sizeof(CvItem)));
     cv_stack.items[i]->type = ITEM_NIL;

@@ -21,6 +21,8 @@ struct CvStack {
   CvItem** base;     // current frame's symbol slot
   int32_t statics;   // statics base of the running module
   CvItem** limit;    // items + allocated - 1: a push from here grows the stack first
+  uint32_t capacity; // slot pointers the array has room for: it grows by doubling, so a
+                     // deep recursion does not copy it at every step of 20 slots
 };
 
 struct CvFrameSave {

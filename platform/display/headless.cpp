@@ -14,6 +14,7 @@
 
 #include "platform/display/script.h"
 #include "platform/display/transcript.h"
+#include "platform/terminal_seam.h"
 #include "platform/win/clock.h"
 #include "platform/win/queue.h"
 #include "platform/win/window.h"
@@ -134,6 +135,7 @@ class Headless : public CvBackend {
       if (cv_scriptPresent()) {
         line = cv_scriptTakeAction();
       } else if (onTerminal() && !terminalClosed_) {
+        CvTerminalQuestion question;
         std::cout << "ui> ";
         std::cout.flush();
         std::string text;
@@ -168,6 +170,7 @@ class Headless : public CvBackend {
       defaulted = !parsed;
       *answer = parsed ? *parsed : defaultAnswer(style);
     } else if (onTerminal()) {
+      CvTerminalQuestion question;
       *answer = askOnTerminal(text, caption, style);
     } else {
       defaulted = true;
@@ -198,6 +201,7 @@ class Headless : public CvBackend {
         }
       }
     } else if (onTerminal()) {
+      CvTerminalQuestion question;
       std::cout << "\n[Color] start colour " << start << "\nColour number (empty line = Cancel): ";
       std::cout.flush();
       std::string line;

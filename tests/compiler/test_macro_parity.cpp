@@ -289,7 +289,9 @@ TEST(MacroParity, ReservedNames) {
       std::string call = std::string(r.substr(0, n)) + "( a )";
       for (char& ch : call) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
       std::vector<std::string> macro = viaMacro(call);
-      if (macro.front() != "FAILED") EXPECT_EQ(viaCvc(call), macro) << call;
+      if (macro.front() != "FAILED") {
+        EXPECT_EQ(viaCvc(call), macro) << call;
+      }
     }
   }
   // names shorter than four letters are never abbreviations; a name that begins a
