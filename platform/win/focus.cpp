@@ -32,8 +32,8 @@ void activate(CvWindow* top, UINT how) {
   }
   s_active = cv_win(target) ? target : 0;
   if (CvWindow* t = cv_win(s_active)) {
-    SetWindowPos(s_active, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    if ((t = cv_win(target))) cv_winSend(t, WM_NCACTIVATE, 1, 0);
+    cv_winRaise(t);
+    cv_winSend(t, WM_NCACTIVATE, 1, 0);
     if ((t = cv_win(target))) {
       cv_winSend(t, WM_ACTIVATE, MAKELONG(how, (t->style & WS_MINIMIZE) != 0), static_cast<LPARAM>(cv_win(old) ? old : 0));
     }
@@ -124,13 +124,17 @@ BOOL ReleaseCapture() {
 void cv_focusWindowHidden(CvWindow* w) {
   const HWND hwnd = w->handle;
   if (within(GetCapture(), w)) ReleaseCapture();
-  if (!cv_win(hwnd)) return;
+  if (!(w = cv_win(hwnd))) return;
+  // A top-level window passes the activation on (the focus follows); a child passes its
+  // focus to its parent.
+  if (cv_winIsTopLevel(w) && s_active == hwnd) {
+    activate(successor(w), WA_ACTIVE);
+    if (!(w = cv_win(hwnd))) return;
+  }
   if (within(GetFocus(), w)) {
     CvWindow* parent = w->style & WS_CHILD ? w->parent : nullptr;
     SetFocus(parent && !parent->dead ? parent->handle : 0);
-    if (!cv_win(hwnd)) return;
   }
-  if (cv_winIsTopLevel(w) && (s_active == hwnd || within(s_active, w))) activate(successor(w), WA_ACTIVE);
 }
 
 void cv_focusWindowGone(CvWindow* w) {

@@ -179,8 +179,6 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     if (!top && wasVisible && (!isVisible || moved || sized)) exposeInParent(w, old);
     if (isVisible && (!wasVisible || sized || flags & SWP_FRAMECHANGED || (!top && moved))) invalidateAll(w);
   }
-  if (!isVisible && wasVisible) cv_focusWindowHidden(w);
-  if (!cv_win(hwnd)) return 0;
   if (top && isVisible && !(flags & SWP_NOACTIVATE) && !(w->style & WS_DISABLED)) {
     SetActiveWindow(hwnd);
     if (!cv_win(hwnd)) return 0;
@@ -194,7 +192,15 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     CvAddrScope scope(pos, sizeof pos);
     cv_winSend(w, WM_WINDOWPOSCHANGED, 0, static_cast<LPARAM>(scope.address()));
   }
+  // A hidden window gives up the activation and the focus.
+  if ((w = cv_win(hwnd)) && !isVisible && wasVisible) cv_focusWindowHidden(w);
   return 1;
+}
+
+void cv_winRaise(CvWindow* w) {
+  if (!w->parent) return;
+  moveInZOrder(w, HWND_TOP);
+  if (cv_winIsTopLevel(w)) raiseOwned(w);
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint) {

@@ -102,6 +102,8 @@ void cv_classRegisterSystem();
 POINT cv_winClientOrigin(const CvWindow* w);  // screen position of the client's (0,0)
 POINT cv_winOrigin(const CvWindow* w);        // screen position of the window's (0,0)
 RECT cv_winScreenRect(const CvWindow* w);
+// Puts a window on top of its siblings (and its owned windows above it), sending nothing.
+void cv_winRaise(CvWindow* w);
 // Asks the window for its client rectangle (WM_NCCALCSIZE).
 void cv_winCalcClient(CvWindow* w);
 // The client rectangle a style gives for a window rectangle (in window coordinates).
