@@ -40,6 +40,13 @@ bool isChildOf(HWND dialog, HWND hwnd) { return hwnd && IsChild(dialog, hwnd); }
 
 void restoreFocus(HWND hwnd) {
   CvDialog* d = cv_dlg(hwnd);
+  if (d && d->ownFocus) {
+    // The first activation after a WM_INITDIALOG that set the focus itself (or chose to
+    // leave it) keeps that focus; without one inside, the dialog itself takes it.
+    if (!isChildOf(hwnd, GetFocus())) SetFocus(hwnd);  // its WM_SETFOCUS comes back here
+    if ((d = cv_dlg(hwnd))) d->ownFocus = false;
+    return;
+  }
   HWND target = d && isChildOf(hwnd, d->focus) && IsWindowVisible(d->focus) && IsWindowEnabled(d->focus)
                     ? d->focus
                     : GetNextDlgTabItem(hwnd, 0, 0);
@@ -149,6 +156,7 @@ LRESULT DefDlgProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (DLGPROC proc = procOf(hwnd)) {
     if (cv_win(hwnd)->extra.size() >= static_cast<size_t>(DWL_MSGRESULT) + 4) SetWindowLongA(hwnd, DWL_MSGRESULT, 0);
     const LRESULT handled = cv_procCall(proc, CvProcKind::Dialog, hwnd, message, wParam, lParam);
+    if (message == WM_INITDIALOG) return handled;  // FALSE: the procedure sees to the focus
     if (handled) {
       if (returnsDirectly(message)) return handled;
       return cv_win(hwnd) ? GetWindowLongA(hwnd, DWL_MSGRESULT) : 0;
@@ -252,8 +260,9 @@ HWND cv_dlgCreate(HINSTANCE instance, const CvDlgTemplate& t, HWND owner, DLGPRO
   if (!IsWindow(hwnd) || !(d = cv_dlg(hwnd))) return 0;
   if (setFocus) {
     if (first) d->focus = first;
-  } else if (isChildOf(hwnd, GetFocus())) {
-    d->focus = GetFocus();
+  } else {
+    d->ownFocus = true;
+    if (isChildOf(hwnd, GetFocus())) d->focus = GetFocus();
   }
   if (style & WS_VISIBLE && !modal) ShowWindow(hwnd, SW_SHOWNORMAL);
   return IsWindow(hwnd) ? hwnd : 0;

@@ -13,6 +13,7 @@ struct CvDialog : CvWindow::Data {
   bool ownFont = false;
   UINT defId = 0;        // the default push button's id (DM_GETDEFID), 0 for none
   HWND focus = 0;        // the control that had the focus last
+  bool ownFocus = false; // WM_INITDIALOG said it sets the focus itself
 };
 
 // The dialog data of a dialog window, or nullptr.
