@@ -13,6 +13,13 @@ have_cmd g++ || need+=(g++)
 have_pkg libgtest-dev || need+=(libgtest-dev)
 have_pkg libgmock-dev || need+=(libgmock-dev)
 have_cmd clang++ || need+=(clang)
+# The window system's X11 display (optional at build time) and the GUI test tools.
+have_pkg libx11-dev || need+=(libx11-dev)
+have_pkg libxext-dev || need+=(libxext-dev)
+have_cmd Xvfb || need+=(xvfb)
+have_cmd xdotool || need+=(xdotool)
+have_cmd xclip || need+=(xclip)
+have_cmd import || need+=(imagemagick)
 have_cmd tmux || need+=(tmux)  # the terminal checks run programs in tmux panes
 
 if [ ${#need[@]} -gt 0 ]; then

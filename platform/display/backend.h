@@ -36,6 +36,8 @@ class CvBackend {
   virtual void present(HWND, const CvSurface&, const RECT& dirty) = 0;
   virtual void cursorChanged(HCURSOR) {}
   virtual void captureChanged(HWND) {}
+  // The active top-level window changed (0: none).
+  virtual void activeChanged(HWND) {}
 
   // Called when the queue is empty: deliver input, or return after timeoutMs
   // (-1: no time limit). May return having delivered nothing.

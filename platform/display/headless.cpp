@@ -111,20 +111,19 @@ class Headless : public CvBackend {
   void surfaceDestroyed(HWND hwnd) override {
     auto it = shown_.find(hwnd);
     if (it == shown_.end()) return;
-    cv_transcriptRecord("window", it->second, "", 0, "", "closed", false);
+    cv_transcriptRecord("window", it->second.caption, it->second.cls, it->second.style, "", "closed", false);
     shown_.erase(it);
   }
-  void surfaceShown(HWND hwnd, bool shown) override {
-    if (!shown || shown_.count(hwnd)) return;
+  void surfaceShown(HWND hwnd, bool visible) override {
+    if (!visible || shown_.count(hwnd)) return;
     // A dialog's window is recorded as the dialog.
     if (cv_loopModalDialog() == hwnd || GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) return;
     char cls[64] = {};
     GetClassNameA(hwnd, cls, sizeof cls);
     if (std::string(cls) == "#32770") return;
-    const std::string caption = captionOf(hwnd);
-    shown_[hwnd] = caption;
-    cv_transcriptRecord("window", caption, cls, static_cast<uint32_t>(GetWindowLongA(hwnd, GWL_STYLE)), "", "shown",
-                        false);
+    const Shown shown{captionOf(hwnd), cls, static_cast<uint32_t>(GetWindowLongA(hwnd, GWL_STYLE))};
+    shown_[hwnd] = shown;
+    cv_transcriptRecord("window", shown.caption, shown.cls, shown.style, "", "shown", false);
   }
   void surfaceMoved(HWND, const RECT&) override {}
   void present(HWND, const CvSurface&, const RECT&) override {}
@@ -258,7 +257,12 @@ class Headless : public CvBackend {
   }
 
   std::map<HWND, int> rounds_;
-  std::map<HWND, std::string> shown_;
+  // Top-level windows that have been shown, as they were then.
+  struct Shown {
+    std::string caption, cls;
+    uint32_t style;
+  };
+  std::map<HWND, Shown> shown_;
   bool terminalClosed_ = false;
   int terminalLines_ = 0;
 };

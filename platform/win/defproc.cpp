@@ -142,6 +142,7 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: {
       CvCreateStruct cs;
       if (cv_readCreateStruct(lParam, &cs)) w->text = cs.name;
+      if (cv_winIsTopLevel(w)) cv_display().surfaceTitle(hwnd, w->text);
       w->vscroll.shown = w->style & WS_VSCROLL;
       w->hscroll.shown = w->style & WS_HSCROLL;
       return 1;

@@ -31,6 +31,7 @@ void activate(CvWindow* top, UINT how) {
     }
   }
   s_active = cv_win(target) ? target : 0;
+  cv_display().activeChanged(s_active);
   if (CvWindow* t = cv_win(s_active)) {
     cv_winRaise(t);
     cv_winSend(t, WM_NCACTIVATE, 1, 0);
