@@ -375,6 +375,26 @@ bool cv_headlessRun(const CvScriptLine& line) {
     cv_inputDrop(t.screen, names.data(), static_cast<int>(names.size()));
     return true;
   }
+  if (is("size")) {
+    POINT size;
+    if (args.size() < 2 || !parsePoint(args[1], &size) || size.x <= 0 || size.y <= 0) {
+      complain("size needs W,H", "");
+      return false;
+    }
+    HWND hwnd = baseWindow();
+    if (args.size() > 2) {
+      Target t;
+      if (!resolve(args, 2, &t)) return false;
+      hwnd = t.hwnd;
+    }
+    CvWindow* w = cv_win(hwnd);
+    CvWindow* top = w ? cv_winTopLevel(w) : nullptr;
+    if (!top) {
+      complain("no window to size", "");
+      return false;
+    }
+    return SetWindowPos(top->handle, 0, 0, 0, size.x, size.y, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   if (is("snapshot")) return snapshot(args);
   if (is("dump")) {
     dump();

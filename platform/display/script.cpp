@@ -47,7 +47,7 @@ void load() {
 
 bool cv_scriptIsAction(const std::string& line) {
   static const char* const words[] = {"key",  "type", "click", "dblclick", "rclick",   "press", "release",
-                                      "move", "menu", "drop",  "wait",     "snapshot", "dump",  "close"};
+                                      "move", "menu", "drop",  "wait",     "snapshot", "dump",  "close", "size"};
   const std::string word = line.substr(0, line.find_first_of(" \t"));
   for (const char* w : words) {
     if (strcasecmp(word.c_str(), w) == 0) return true;

@@ -6,7 +6,8 @@
 // Actions: key KEYS (chords such as Tab, Shift+Tab, Enter, Esc, F1, Alt+F4, Ctrl+S,
 // Left, several separated by blanks), type TEXT, click / dblclick / rclick / press /
 // release / move TARGET [x,y], menu "File|Open", drop TARGET FILE..., wait MS,
-// snapshot FILE.png [TARGET], dump, close. TARGET is #id in the active window,
+// snapshot FILE.png [TARGET], dump, close, size W,H [TARGET] (the outer size of the
+// target's top-level window). TARGET is #id in the active window,
 // "caption" (compared without "&") or @x,y in the active window's client. A line whose
 // first character that is not blank is "#" is a comment; blank lines are passed over.
 #pragma once
