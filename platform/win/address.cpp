@@ -17,7 +17,8 @@ struct Block {
 
 constexpr uint32_t kGap = 16;
 
-std::map<uint32_t, Block> s_blocks;
+// Never destroyed, like the handle table: owned blocks stay reachable to the end.
+std::map<uint32_t, Block>& s_blocks = *new std::map<uint32_t, Block>;
 uint32_t s_cursor = kCvAddressFirst;
 
 // The space a block of size bytes takes: its bytes and the gap after it, rounded to 16.

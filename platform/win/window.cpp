@@ -14,7 +14,9 @@
 
 namespace {
 
-std::vector<CvWindow*> s_retired;
+// Records of destroyed windows waiting for deletion (never destroyed itself, so they stay
+// reachable at exit like the live ones in the handle table).
+std::vector<CvWindow*>& s_retired = *new std::vector<CvWindow*>;
 uint64_t s_serial = 0;
 int s_defaultPlacements = 0;
 
