@@ -252,20 +252,28 @@ bool resolve(const std::vector<std::string>& args, size_t at, Target* t) {
 
 // ---- Snapshots and dumps ---------------------------------------------------------------
 
+// The window an action names with an optional target at args[at] (the active window
+// without one); false (reported) when the target names none.
+bool targetWindow(const std::vector<std::string>& args, size_t at, CvWindow** w, CvWindow** top) {
+  HWND hwnd = baseWindow();
+  if (args.size() > at) {
+    Target t;
+    if (!resolve(args, at, &t)) return false;
+    hwnd = t.hwnd;
+  }
+  *w = cv_win(hwnd);
+  *top = *w ? cv_winTopLevel(*w) : nullptr;
+  return true;
+}
+
 bool snapshot(const std::vector<std::string>& args) {
   if (args.size() < 2) {
     complain("snapshot needs a file", "");
     return false;
   }
-  HWND hwnd = baseWindow();
-  if (args.size() > 2) {
-    Target t;
-    if (!resolve(args, 2, &t)) return false;
-    hwnd = t.hwnd;
-  }
-  CvWindow* w = cv_win(hwnd);
-  CvWindow* top = w ? cv_winTopLevel(w) : nullptr;
-  const CvSurface* surface = cv_paintSurface(hwnd);
+  CvWindow *w, *top;
+  if (!targetWindow(args, 2, &w, &top)) return false;
+  const CvSurface* surface = top ? cv_paintSurface(top->handle) : nullptr;
   if (!top || !surface) {
     complain("no window to take", "");
     return false;
@@ -381,14 +389,8 @@ bool cv_headlessRun(const CvScriptLine& line) {
       complain("size needs W,H", "");
       return false;
     }
-    HWND hwnd = baseWindow();
-    if (args.size() > 2) {
-      Target t;
-      if (!resolve(args, 2, &t)) return false;
-      hwnd = t.hwnd;
-    }
-    CvWindow* w = cv_win(hwnd);
-    CvWindow* top = w ? cv_winTopLevel(w) : nullptr;
+    CvWindow *w, *top;
+    if (!targetWindow(args, 2, &w, &top)) return false;
     if (!top) {
       complain("no window to size", "");
       return false;

@@ -50,8 +50,8 @@ class CvBackend {
   virtual bool messageBox(const char* text, const char* caption, UINT style, int* answer) = 0;
   virtual bool chooseColor(COLORREF start, DWORD flags, bool* chosen, COLORREF* result) = 0;
   // A modal dialog opened and closed (the headless transcript records both).
-  virtual void dialogOpened(HWND, const char* caption, DWORD style) {}
-  virtual void dialogClosed(const char* caption, DWORD style, int result) {}
+  virtual void dialogOpened(HWND, const char* /*caption*/, DWORD /*style*/) {}
+  virtual void dialogClosed(const char* /*caption*/, DWORD /*style*/, int /*result*/) {}
   // A beep (MessageBeep).
   virtual void beep(UINT type) = 0;
   // Clipboard hand-over at exit (the clipboard itself comes later).

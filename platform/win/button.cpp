@@ -55,7 +55,7 @@ void paintPush(HWND hwnd, HDC hdc, Button* b, DWORD style, const RECT& client, c
     FrameRect(hdc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
     InflateRect(&r, -1, -1);
   }
-  DrawFrameControl(hdc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (b->pushed ? DFCS_PUSHED : 0));
+  DrawFrameControl(hdc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | cv_flagIf(b->pushed, DFCS_PUSHED));
   RECT area = client;
   InflateRect(&area, -4, -3);
   if (b->pushed) OffsetRect(&area, 1, 1);
@@ -198,13 +198,7 @@ LRESULT cv_buttonProc(uintptr_t, HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   if (!b) return DefWindowProcA(hwnd, message, wParam, lParam);
   const UINT k = kind(w->style);
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC hdc = BeginPaint(hwnd, &ps);
-      if (hdc) paint(hwnd, hdc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: cv_ctlPaint(hwnd, paint); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_NCHITTEST:
       if (k == BS_GROUPBOX) return HTTRANSPARENT;

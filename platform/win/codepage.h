@@ -7,8 +7,8 @@
 
 #include "platform/win/types.h"
 
-enum : UINT { CP_ACP = 0, CP_OEMCP = 1, CP_UTF8 = 65001, CP_1252 = 1252, CP_437 = 437 };
-enum : DWORD { MB_PRECOMPOSED = 0x1 };
+inline constexpr UINT CP_ACP = 0, CP_OEMCP = 1, CP_UTF8 = 65001, CP_1252 = 1252, CP_437 = 437;
+inline constexpr DWORD MB_PRECOMPOSED = 0x1;
 
 // The Unicode code point of a byte of the code page (437 or 1252; CP_ACP is 1252,
 // CP_OEMCP 437).

@@ -64,6 +64,13 @@ void cv_ctlDrawItem(HWND control, HDC hdc, UINT type, UINT action, UINT state) {
   SendMessageA(parent, WM_DRAWITEM, id, static_cast<LPARAM>(scope.address()));
 }
 
+void cv_ctlPaint(HWND control, void (*paint)(HWND, HDC)) {
+  PAINTSTRUCT ps;
+  HDC hdc = BeginPaint(control, &ps);
+  if (hdc) paint(control, hdc);
+  EndPaint(control, &ps);
+}
+
 void cv_ctlNotify(HWND control, UINT code) {
   HWND parent = GetParent(control);
   if (parent) SendMessageA(parent, WM_COMMAND, MAKELONG(GetDlgCtrlID(control), code), static_cast<LPARAM>(control));

@@ -12,8 +12,6 @@
 
 namespace {
 
-enum : LRESULT { MA_ACTIVATE = 1 };
-
 // Alt or F10 went down with no other key after it: its release opens the menu.
 bool s_menuKeyAlone = false;
 

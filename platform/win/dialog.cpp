@@ -15,8 +15,6 @@
 
 namespace {
 
-enum : UINT { EM_SETSEL = 0x00B1, WM_COMPAREITEM = 0x0039, WM_VKEYTOITEM = 0x002E, WM_CHARTOITEM = 0x002F };
-
 // Dialog base units: 8 by 16 pixels, so one dialog unit is 2 pixels either way.
 constexpr int kBaseX = 8, kBaseY = 16;
 int unitsX(int x) { return x * kBaseX / 4; }

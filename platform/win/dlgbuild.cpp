@@ -4,7 +4,7 @@
 
 #include "platform/win/codepage.h"
 
-enum : DWORD { kSetFont = 0x40 };
+constexpr DWORD kSetFont = 0x40;
 
 CvDlgBuilder::CvDlgBuilder(DWORD style, DWORD exStyle, int x, int y, int cx, int cy, const std::string& title,
                            const std::string& face, int pointSize) {

@@ -19,7 +19,7 @@
 namespace {
 
 struct RawInput {
-  enum Kind { Key, Mouse, Drop } kind;
+  enum Kind { Key, Mouse, Drop } kind = Key;
   UINT vk = 0;
   bool down = false;
   DWORD character = 0;
@@ -44,7 +44,6 @@ struct LastClick {
 } s_click;
 
 constexpr UINT kDoubleClickTime = 500;
-enum : LRESULT { MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3, MA_NOACTIVATEANDEAT = 4 };
 
 bool down(UINT vk) { return s_keys[vk & 0xFF] & 0x80; }
 
@@ -216,7 +215,8 @@ bool inRange(UINT message, UINT first, UINT last) {
 }  // namespace
 
 void cv_inputKey(UINT vk, bool isDown, DWORD character) {
-  RawInput raw{RawInput::Key};
+  RawInput raw;
+  raw.kind = RawInput::Key;
   raw.vk = vk & 0xFF;
   raw.down = isDown;
   raw.character = character;
@@ -224,7 +224,8 @@ void cv_inputKey(UINT vk, bool isDown, DWORD character) {
 }
 
 void cv_inputMouse(POINT screen, int button, bool isDown) {
-  RawInput raw{RawInput::Mouse};
+  RawInput raw;
+  raw.kind = RawInput::Mouse;
   raw.pt = screen;
   raw.button = button >= 0 && button <= 3 ? button : 0;
   raw.down = isDown;
@@ -232,7 +233,8 @@ void cv_inputMouse(POINT screen, int button, bool isDown) {
 }
 
 void cv_inputDrop(POINT screen, const char* const* files, int count) {
-  RawInput raw{RawInput::Drop};
+  RawInput raw;
+  raw.kind = RawInput::Drop;
   raw.pt = screen;
   for (int i = 0; i < count; ++i) raw.files.emplace_back(files[i] ? files[i] : "");
   push(std::move(raw));

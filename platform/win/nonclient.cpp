@@ -176,7 +176,7 @@ void cv_ncPaint(CvWindow* w) {
     auto button = [&](const RECT& r, UINT kind, int hit, bool enabled) {
       if (cv_rectEmpty(r)) return;
       RECT b = r;
-      UINT state = kind | (w->pressedButton == hit ? DFCS_PUSHED : 0) | (enabled ? 0 : DFCS_INACTIVE);
+      UINT state = kind | cv_flagIf(w->pressedButton == hit, DFCS_PUSHED) | cv_flagIf(!enabled, DFCS_INACTIVE);
       DrawFrameControl(hdc, &b, DFC_CAPTION, state);
     };
     button(l.closeButton, DFCS_CAPTIONCLOSE, HTCLOSE, !(w->cls->style & CS_NOCLOSE));

@@ -13,11 +13,6 @@ namespace {
 
 enum Part { kNone = 0, kArrow1, kArrow2, kPage1, kPage2, kThumb };
 
-enum : UINT {
-  SBM_SETPOS = 0x00E0, SBM_GETPOS = 0x00E1, SBM_SETRANGE = 0x00E2, SBM_GETRANGE = 0x00E3,
-  SBM_SETRANGEREDRAW = 0x00E6, SBM_SETSCROLLINFO = 0x00E9, SBM_GETSCROLLINFO = 0x00EA,
-};
-
 // The largest position the thumb can reach.
 int topPos(const CvScrollBar& s) { return s.max - std::max(static_cast<int>(s.page) - 1, 0); }
 
@@ -97,12 +92,12 @@ CvScrollParts cv_scrollParts(const RECT& bar, bool vertical, const CvScrollBar& 
 
 void cv_scrollDraw(HDC hdc, const RECT& bar, bool vertical, const CvScrollBar& info, int pressed) {
   const CvScrollParts p = cv_scrollParts(bar, vertical, info);
-  const UINT inactive = p.enabled ? 0 : DFCS_INACTIVE;
+  const UINT inactive = cv_flagIf(!p.enabled, DFCS_INACTIVE);
   RECT up = p.up, down = p.down;
   DrawFrameControl(hdc, &up, DFC_SCROLL,
-                   (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive | (pressed == kArrow1 ? DFCS_PUSHED : 0));
+                   static_cast<UINT>(vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | inactive | cv_flagIf(pressed == kArrow1, DFCS_PUSHED));
   DrawFrameControl(hdc, &down, DFC_SCROLL,
-                   (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive | (pressed == kArrow2 ? DFCS_PUSHED : 0));
+                   static_cast<UINT>(vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | inactive | cv_flagIf(pressed == kArrow2, DFCS_PUSHED));
   if (cv_rectEmpty(p.track)) return;
   const COLORREF oldText = SetTextColor(hdc, GetSysColor(COLOR_BTNFACE));
   const COLORREF oldBk = SetBkColor(hdc, GetSysColor(COLOR_BTNHIGHLIGHT));

@@ -102,13 +102,7 @@ LRESULT cv_staticProc(uintptr_t, HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     case WM_CREATE:
       if (kind(w->style) == SS_ICON) s->icon = iconFromText(w);
       return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC hdc = BeginPaint(hwnd, &ps);
-      if (hdc) paint(hwnd, hdc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: cv_ctlPaint(hwnd, paint); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_NCHITTEST:
       if (!(w->style & SS_NOTIFY)) return HTTRANSPARENT;

@@ -87,6 +87,9 @@ struct CvWindow {
   std::unique_ptr<Data> data;
 };
 
+// flag when on, else 0 (for GDI's flags, which are enumerators).
+constexpr UINT cv_flagIf(bool on, UINT flag) { return on ? flag : 0; }
+
 // The window of a live handle, or nullptr.
 CvWindow* cv_win(HWND hwnd);
 CvWindow* cv_winDesktop();

@@ -41,7 +41,9 @@ TEST_F(Messages, CreateShowAndDestroyComeInOrder) {
 TEST_F(Messages, CreateStructTravelsAsA32BitRecord) {
   CvCreateStruct seen;
   wintest::onNextWindow([&](HWND, UINT m, WPARAM, LPARAM l, LRESULT*) {
-    if (m == WM_CREATE) EXPECT_TRUE(cv_readCreateStruct(l, &seen));
+    if (m == WM_CREATE) {
+      EXPECT_TRUE(cv_readCreateStruct(l, &seen));
+    }
     return false;
   });
   HWND w = wintest::topLevel("Caption text", WS_POPUP, 7, 8, 90, 40);
