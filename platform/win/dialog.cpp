@@ -280,7 +280,7 @@ int cv_dlgRunModal(HWND hwnd, HWND owner) {
   ShowWindow(hwnd, SW_SHOWNORMAL);
   {
     CvLoopScope loop(hwnd);
-    while ((d = cv_dlg(hwnd)) && !d->ended) {
+    while ((d = cv_dlg(hwnd)) && !d->ended && !cv_loopUnwinding()) {
       MSG msg;
       if (!GetMessageA(&msg, 0, 0, 0)) {
         PostQuitMessage(static_cast<int>(msg.wParam));

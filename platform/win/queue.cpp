@@ -89,6 +89,10 @@ CvSendScope::CvSendScope() { ++s_sendDepth; }
 CvSendScope::~CvSendScope() { --s_sendDepth; }
 int cv_sendDepth() { return s_sendDepth; }
 
+static bool s_unwinding = false;
+void cv_loopSetUnwinding(bool on) { s_unwinding = on; }
+bool cv_loopUnwinding() { return s_unwinding; }
+
 CvLoopScope::CvLoopScope(HWND modalDialog) { s_modalLoops.push_back(modalDialog); }
 CvLoopScope::~CvLoopScope() { s_modalLoops.pop_back(); }
 HWND cv_loopModalDialog() {

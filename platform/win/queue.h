@@ -33,6 +33,13 @@ class CvLoopScope {
 };
 HWND cv_loopModalDialog();  // the innermost waiting modal dialog, or 0
 
+// Unwinding: while the language unwinds a BREAK or QUIT raised in code a native loop
+// called (a window procedure run from a modal dialog or a mouse-tracking loop), the
+// loops end at their next message: the dialog is destroyed, the capture released, and
+// the call that ran the loop returns (a modal dialog with -1).
+void cv_loopSetUnwinding(bool on);
+bool cv_loopUnwinding();
+
 // The top-level window the program treats as its application window (the unattended
 // rule closes it): the one set here while it lives, else the first visible owner-less
 // top-level window in creation order.

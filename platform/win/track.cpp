@@ -5,6 +5,7 @@
 #include "platform/win/address.h"
 #include "platform/win/messages.h"
 #include "platform/win/nonclient.h"
+#include "platform/win/queue.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ bool cv_trackLoop(HWND hwnd, const CvTrack& track, POINT* release) {
   bool firstTick = true;
   bool done = false, ok = false;
   while (!done) {
-    if (!IsWindow(hwnd) || GetCapture() != hwnd) break;
+    if (!IsWindow(hwnd) || GetCapture() != hwnd || cv_loopUnwinding()) break;
     MSG msg;
     if (!GetMessageA(&msg, 0, 0, 0)) {
       PostQuitMessage(static_cast<int>(msg.wParam));

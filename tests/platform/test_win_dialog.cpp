@@ -7,6 +7,7 @@
 #include "platform/win/address.h"
 #include "platform/win/dlgbuild.h"
 #include "platform/win/dlgtemplate.h"
+#include "platform/win/queue.h"
 #include "tests/platform/win_fixture.h"
 
 namespace {
@@ -334,6 +335,25 @@ TEST_F(Dialogs, TheModalLoopDisablesTheOwnerAndReturnsTheResult) {
   EXPECT_EQ(DialogBoxIndirectParamA(0, bad.address(), owner, cv_procDialog(dialogProc), 0), -1);
   EXPECT_EQ(DialogBoxIndirectParamA(0, 0x12345678, owner, cv_procDialog(dialogProc), 0), -1);
   DestroyWindow(owner);
+}
+
+TEST_F(Dialogs, UnwindingEndsTheModalLoopAndDestroysTheDialog) {
+  // A procedure that starts an unwind (a BREAK raised in the code it called).
+  static LRESULT (*unwinder)(uintptr_t, HWND, UINT, WPARAM, LPARAM) = [](uintptr_t, HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+    if (m == WM_INITDIALOG) return 1;
+    if (m == WM_COMMAND) cv_loopSetUnwinding(true);
+    return 0;
+  };
+  backend->onWait = [] {
+    cv_inputKey(VK_ESCAPE, true);
+    cv_inputKey(VK_ESCAPE, false);
+  };
+  bytes = sample().bytes();
+  CvAddrScope scope(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+  EXPECT_EQ(DialogBoxIndirectParamA(0, scope.address(), 0, cv_procDialog(unwinder), 0), -1);
+  cv_loopSetUnwinding(false);
+  EXPECT_EQ(GetActiveWindow(), 0u);  // the dialog is gone
+  EXPECT_EQ(backend->events, (std::vector<std::string>{"open Sample", "close Sample -1"}));
 }
 
 TEST_F(Dialogs, AMessageBoxWithoutAnAnswerOfTheDisplayIsARealDialog) {
