@@ -2,10 +2,13 @@
 // procedure and back; PostMessage then GetMessage and DispatchMessage; a key pressed and
 // released through the input queue, TranslateMessage and dispatch (three messages).
 // Headless display; best of several rounds.
+//   win_bench [N [ROUNDS [send|post|key]]]   (the third argument runs one kind only, for
+//   instruction counts under callgrind)
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/display/backend.h"
 #include "platform/win/procs.h"
@@ -41,6 +44,7 @@ double best(int rounds, long n, F f) {
 int main(int argc, char** argv) {
   const long n = argc > 1 ? std::atol(argv[1]) : 1000000;
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  const std::string only = argc > 3 ? argv[3] : "";
   setenv("CV_DISPLAY", "headless", 1);
   WNDCLASSA wc{};
   wc.lpfnWndProc = cv_procWindow(proc);
@@ -50,12 +54,13 @@ int main(int argc, char** argv) {
   MSG msg;
   while (PeekMessageA(&msg, 0, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 
-  const double sends = best(rounds, n, [&](long count) {
+  const bool all = only.empty();
+  const double sends = !(all || only == "send") ? 0 : best(rounds, n, [&](long count) {
     LRESULT sum = 0;
     for (long i = 0; i < count; ++i) sum += SendMessageA(hwnd, WM_USER, static_cast<WPARAM>(i), 0);
     if (sum == 42) std::puts("");
   });
-  const double posts = best(rounds, n, [&](long count) {
+  const double posts = !(all || only == "post") ? 0 : best(rounds, n, [&](long count) {
     for (long i = 0; i < count; ++i) {
       PostMessageA(hwnd, WM_USER, static_cast<WPARAM>(i), 0);
       GetMessageA(&msg, 0, 0, 0);
@@ -63,7 +68,7 @@ int main(int argc, char** argv) {
     }
   });
   const long keyRounds = n / 4;
-  const double keys = best(rounds, keyRounds, [&](long count) {
+  const double keys = !(all || only == "key") ? 0 : best(rounds, keyRounds, [&](long count) {
     for (long i = 0; i < count; ++i) {
       cv_inputKey('A', true);
       cv_inputKey('A', false);
