@@ -672,7 +672,34 @@ const Rule* Preprocessor::findCommand(const std::deque<Token>& st) {
   });
 }
 
+// Whether no rule and no #define can change the line: each statement's first token has
+// no command filed under it, and no token has a translation or a #define.
+bool Preprocessor::unchanged(const TokenList& line) const {
+  if (!wildCommands_.empty() || !wildTranslates_.empty()) return false;
+  bool start = true;
+  for (const Token& t : line) {
+    if (t.kind == Tok::Semicolon) {
+      start = true;
+      continue;
+    }
+    if (t.kind == Tok::Bad) return false;
+    if (start || translateCount_ > 0) {
+      const uint64_t key = cv_ppKey(t);
+      if (start && commands_.count(key)) return false;
+      if (translateCount_ > 0 && translates_.count(key)) return false;
+    }
+    if (t.kind == Tok::Name && !defines_.empty() && defines_.count(t.text)) return false;
+    start = false;
+  }
+  return true;
+}
+
 void Preprocessor::expandLine(TokenList& line, TokenList& out) {
+  if (unchanged(line)) {
+    // The common line: its tokens go out as they are.
+    out.insert(out.end(), std::make_move_iterator(line.begin()), std::make_move_iterator(line.end()));
+    return;
+  }
   origins_.clear();
   budget_ = kMaxExpansions;
   stopped_ = false;

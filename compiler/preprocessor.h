@@ -61,6 +61,7 @@ class Preprocessor {
 
   // Expands one logical line into out (statements separated by ";", no Eol).
   void expandLine(TokenList& line, TokenList& out);
+  bool unchanged(const TokenList& line) const;
   // Defines and translations over one statement; false when it had to be stopped.
   bool expandTokens(std::deque<Token>& in, std::deque<Token>& out);
   bool expandDefine(std::deque<Token>& in, const Define& d, const std::string* name);

@@ -148,3 +148,162 @@
 #command QUIT                          => __Quit()
 #command CANCEL                        => __Quit()
 #command NOTE <*x*>                    =>
+
+/* ====================================================================== console */
+
+// Where console output goes: the screen, the alternate and print files, the device of
+// positioned output.
+#command SET CONSOLE <x:ON,OFF,&>      => Set( _SET_CONSOLE, <(x)> )
+#command SET CONSOLE (<x>)             => Set( _SET_CONSOLE, <x> )
+#command SET ALTERNATE <x:ON,OFF,&>    => Set( _SET_ALTERNATE, <(x)> )
+#command SET ALTERNATE (<x>)           => Set( _SET_ALTERNATE, <x> )
+#command SET ALTERNATE TO <(file)> [<add: ADDITIVE>] => Set( _SET_ALTFILE, <(file)>, <.add.> )
+#command SET ALTERNATE TO              => Set( _SET_ALTFILE, "" )
+#command SET PRINTER <x:ON,OFF,&>      => Set( _SET_PRINTER, <(x)> )
+#command SET PRINTER (<x>)             => Set( _SET_PRINTER, <x> )
+#command SET PRINTER TO <(file)> [<add: ADDITIVE>] => Set( _SET_PRINTFILE, <(file)>, <.add.> )
+#command SET PRINTER TO                => Set( _SET_PRINTFILE, "" )
+#command SET DEVICE TO SCREEN          => Set( _SET_DEVICE, "SCREEN" )
+#command SET DEVICE TO PRINTER         => Set( _SET_DEVICE, "PRINTER" )
+#command SET MARGIN TO <x>             => Set( _SET_MARGIN, <x> )
+#command SET MARGIN TO                 => Set( _SET_MARGIN, 0 )
+
+// Colours and the cursor.
+#command SET COLOR TO <*spec*>         => Set( _SET_COLOR, #<spec> )
+#command SET COLOR TO ( <c> )          => Set( _SET_COLOR, <c> )
+#command SET COLOR TO                  => Set( _SET_COLOR, "" )
+#command SET COLOUR TO [<*spec*>]      => SET COLOR TO [<spec>]
+#command SET CURSOR ON                 => Set( _SET_CURSOR, 1 )
+#command SET CURSOR OFF                => Set( _SET_CURSOR, 0 )
+#command SET CURSOR (<x>)              => Set( _SET_CURSOR, iif( <x>, 1, 0 ) )
+
+// Positioned output: DEVPOS, then DEVOUT to the screen or the printer.
+#command @ <row>, <col> SAY <xpr> [COLOR <color>] => DevPos( <row>, <col> ) ; DevOut( <xpr> [, <color>] )
+#command @ <row>, <col> SAY <xpr> PICTURE <pic> [COLOR <color>] => ;
+         DevPos( <row>, <col> ) ; DevOut( Transform( <xpr>, <pic> ) [, <color>] )
+
+// Clearing, boxes and lines.
+#command @ <top>, <left> CLEAR         => Scroll( <top>, <left> ) ; SetPos( <top>, <left> )
+#command @ <top>, <left> CLEAR TO <bottom>, <right> => ;
+         Scroll( <top>, <left>, <bottom>, <right> ) ; SetPos( <top>, <left> )
+#command @ <top>, <left>, <bottom>, <right> BOX <frame> [COLOR <color>] => ;
+         DispBox( <top>, <left>, <bottom>, <right>, <frame> [, <color>] )
+#command @ <top>, <left> TO <bottom>, <right> [<dbl: DOUBLE>] [COLOR <color>] => ;
+         DispBox( <top>, <left>, <bottom>, <right>, iif( <.dbl.>, 2, 1 ) [, <color>] )
+#command CLS                           => Scroll() ; SetPos( 0, 0 )
+#command CLEAR SCREEN                  => CLS
+#command CLEAR                         => CLS
+#command SAVE SCREEN                   => __XSaveScreen()
+#command SAVE SCREEN TO <var>          => <var> := SaveScreen( 0, 0, MaxRow(), MaxCol() )
+#command RESTORE SCREEN                => __XRestScreen()
+#command RESTORE SCREEN FROM <c>       => RestScreen( 0, 0, MaxRow(), MaxCol(), <c> )
+
+// The printer and the keyboard.
+#command EJECT                         => __Eject()
+#command KEYBOARD <c>                  => __Keyboard( <c> )
+#command CLEAR TYPEAHEAD               => __Keyboard()
+
+// Questions on the console.
+#command WAIT                          => __Wait()
+#command WAIT <c>                      => __Wait( <c> )
+#command WAIT TO <var>                 => <var> := __Wait()
+#command WAIT <c> TO <var>             => <var> := __Wait( <c> )
+#command ACCEPT TO <var>               => <var> := __Accept()
+#command ACCEPT <c> TO <var>           => <var> := __Accept( <c> )
+#command INPUT TO <var>                => ;
+         IF !Empty( __Accept() ) ; <var> := &( __AcceptStr() ) ; END
+#command INPUT <c> TO <var>            => ;
+         IF !Empty( __Accept( <c> ) ) ; <var> := &( __AcceptStr() ) ; END
+
+/* ===================================================================== database */
+
+// Work areas. SELECT takes a number, an alias or an expression in parentheses; the
+// number 0 makes the lowest free area current.
+#command SELECT <whatever>             => DbSelectArea( <(whatever)> )
+#command SELECT <f>( [<args,...>] )    => DbSelectArea( <f>( <args> ) )
+#command USE                           => DbCloseArea()
+#command USE <(db)> [VIA <rdd>] [ALIAS <a>] [<new: NEW>] [<ex: EXCLUSIVE>] [<sh: SHARED>] ;
+         [<ro: READONLY>] [INDEX <(index1)> [, <(indexN)>]] ;
+      => DbUseArea( <.new.>, <rdd>, <(db)>, <(a)>, IIf( <.sh.> .OR. <.ex.>, !<.ex.>, NIL ), <.ro.> ) ;
+         [ ; DbSetIndex( <(index1)> )] [ ; DbSetIndex( <(indexN)> )]
+#command CLOSE                         => DbCloseArea()
+#command CLOSE <a>                     => <a>->( DbCloseArea() )
+#command CLOSE DATABASES               => DbCloseAll()
+#command CLOSE ALL                     => DbCloseAll()
+#command CLOSE INDEXES                 => OrdListClear()
+#command COMMIT                        => DbCommitAll()
+#command UNLOCK                        => DbUnlock()
+#command UNLOCK ALL                    => DbUnlockAll()
+
+// Moving.
+#command GO <n>                        => DbGoTo( <n> )
+#command GOTO <n>                      => DbGoTo( <n> )
+#command GO TOP                        => DbGoTop()
+#command GOTO TOP                      => DbGoTop()
+#command GO BOTTOM                     => DbGoBottom()
+#command GOTO BOTTOM                   => DbGoBottom()
+#command SKIP                          => DbSkip( 1 )
+#command SKIP <n>                      => DbSkip( <n> )
+#command SKIP ALIAS <a>                => <a>->( DbSkip( 1 ) )
+#command SKIP <n> ALIAS <a>            => <a>->( DbSkip( <n> ) )
+
+// Changing. The scope clauses of the commands below: FOR <condition>, WHILE <condition>,
+// NEXT <count>, RECORD <number>, REST (from the current record), ALL.
+#command APPEND BLANK                  => DbAppend()
+#command REPLACE [ <f1> WITH <x1> [, <fN> WITH <xN>] ] [FOR <for>] [WHILE <while>] ;
+         [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => DbEval( {|| _FIELD-><f1> := <x1> [, _FIELD-><fN> := <xN>] }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command REPLACE <f1> WITH <x1> [, <fN> WITH <xN>] ;
+      => _FIELD-><f1> := <x1> [ ; _FIELD-><fN> := <xN>]
+#command DELETE [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => DbEval( {|| DbDelete() }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command DELETE                        => DbDelete()
+#command RECALL [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => DbEval( {|| DbRecall() }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command RECALL                        => DbRecall()
+#command PACK                          => __DbPack()
+#command ZAP                           => __DbZap()
+
+// Searching and filtering.
+#command LOCATE [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => __DbLocate( <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command CONTINUE                      => DbContinue()
+#command SET FILTER TO <xpr>           => DbSetFilter( <{xpr}>, <"xpr"> )
+#command SET FILTER TO                 => DbClearFilter()
+#command SET RELATION TO <key1> INTO <(alias1)> [, [TO] <keyN> INTO <(aliasN)>] [<add: ADDITIVE>] ;
+      => IIf( <.add.>, NIL, DbClearRelation() ) ;
+       ; DbSetRelation( <(alias1)>, <{key1}>, <"key1"> ) [ ; DbSetRelation( <(aliasN)>, <{keyN}>, <"keyN"> )]
+#command SET RELATION TO               => DbClearRelation()
+
+// Transfer: tables (VIA a driver), SDF and delimited text files (DELIMITED WITH a
+// character in quotes, or WITH BLANK).
+#command COPY TO <(file)> [FIELDS <fields,...>] [FOR <for>] [WHILE <while>] [NEXT <next>] ;
+         [RECORD <rec>] [<rest: REST>] [ALL] [<sdf: SDF>] [<del: DELIMITED> [WITH <delim>]] [VIA <rdd>] ;
+      => __DbCopy( <(file)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.>, ;
+                   IIf( <.sdf.>, "SDF", IIf( <.del.>, "DELIM", <rdd> ) ), <(delim)> )
+#command APPEND FROM <(file)> [FIELDS <fields,...>] [FOR <for>] [WHILE <while>] [NEXT <next>] ;
+         [RECORD <rec>] [<rest: REST>] [ALL] [<sdf: SDF>] [<del: DELIMITED> [WITH <delim>]] [VIA <rdd>] ;
+      => __DbApp( <(file)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.>, ;
+                  IIf( <.sdf.>, "SDF", IIf( <.del.>, "DELIM", <rdd> ) ), <(delim)> )
+#command COPY STRUCTURE TO <(file)> [FIELDS <fields,...>] => __DbCopyStruct( <(file)>, { <(fields)> } )
+#command SORT TO <(file)> ON <fields,...> [FOR <for>] [WHILE <while>] [NEXT <next>] ;
+         [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => __DbSort( <(file)>, { <(fields)> }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+
+/* ===================================================================== indexes */
+
+// INDEX ON: the order condition (FOR, DESCENDING) is always given, so that each index
+// gets exactly the condition written with it; UNIQUE absent leaves SET UNIQUE to decide.
+#command INDEX ON <key> TO <(file)> [FOR <for>] [<u: UNIQUE>] [<d: DESCENDING>] ;
+      => OrdCondSet( <"for">, <{for}>, , , , , , , , , <.d.> ) ;
+       ; OrdCreate( <(file)>, , <"key">, <{key}>, [<.u.>] )
+#command REINDEX                       => OrdListRebuild()
+// (ADDITIVE comes first among the clauses: each round tries them in this order, and a
+// file name would take the word too.)
+#command SET INDEX TO [<add: ADDITIVE>] [<(i1)> [, <(iN)>]] ;
+      => IIf( <.add.>, NIL, OrdListClear() ) [ ; DbSetIndex( <(i1)> )] [ ; DbSetIndex( <(iN)> )]
+#command SET ORDER TO <n>              => DbSetOrder( <n> )
+#command SET ORDER TO TAG <(tag)> [IN <(bag)>] => OrdSetFocus( <(tag)> [, <(bag)>] )
+#command SET ORDER TO                  => DbSetOrder( 0 )
+#command SEEK <key> [<soft: SOFTSEEK>] [<last: LAST>] => DbSeek( <key>, [<.soft.>], [<.last.>] )
+#command FIND <*text*>                 => DbSeek( <(text)> )

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "platform/kernel.h"
 #include "platform/win/codepage.h"
 #include "platform/win/types.h"
 #include "platform/win/user.h"
@@ -34,6 +36,8 @@ HMODULE LoadLibraryA(const char* name);
 BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, const char* name);
 HMODULE GetModuleHandleA(const char* name);  // none: the process image
+// The path a library module was loaded from ("" for the process image and bad handles).
+std::string cv_modulePath(HMODULE module);
 
 // The colour dialog (the message boxes are in platform/win/user.h).
 BOOL ChooseColorA(CHOOSECOLORA* choose);

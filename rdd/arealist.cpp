@@ -153,6 +153,8 @@ CvErrCode cv_rddSelectWorkAreaAlias(const char* alias) {
 
 void cv_rddSetCurrentTemp(CvAreaNode* node) { s_currentNode = node; }
 
+CvAreaNode* cv_rddCurrentNode() { return s_currentNode; }
+
 int cv_rddGetCurrentWorkAreaNumber() { return s_current; }
 
 CvArea* cv_rddGetCurrentWorkAreaPointer() { return s_currentNode ? s_currentNode->area : nullptr; }
@@ -203,7 +205,15 @@ bool cv_rddFieldExists(CvSymbol* field) {
 }
 
 uint16_t cv_rddFieldIndex(CvArea* area, const char* name) {
-  CvDynSymbol* dynsym = cv_dynsymFind(name);
+  // Blanks around the name are dropped; a name with a blank inside is none.
+  while (*name == ' ') ++name;
+  size_t length = std::strlen(name);
+  while (length && name[length - 1] == ' ') --length;
+  if (length == 0 || length > 63 || std::memchr(name, ' ', length)) return 0;
+  char text[64];
+  std::memcpy(text, name, length);
+  text[length] = '\0';
+  CvDynSymbol* dynsym = cv_dynsymFind(text);
   if (!dynsym) return 0;
   for (uint16_t i = 0; i < area->fieldCount; ++i) {
     if (area->fields[i].name == dynsym) return static_cast<uint16_t>(i + 1);

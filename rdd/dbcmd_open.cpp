@@ -231,19 +231,29 @@ CV_FUNC(DBCLOSEALL) {
   cv_rddSelectWorkAreaNumber(current);
 }
 
-// DBSELECTAREA(number or alias): makes that area current (an unknown alias: 15/1002).
+// DBSELECTAREA(number or alias): makes that area current; 0 (or "0") the lowest free
+// one; an unknown alias raises 15/1002. A text of digits is a number (SELECT 2).
 CV_FUNC(DBSELECTAREA) {
   CvItem* p = cv_dbcmdParam(1);
   if (!p) return;
+  long n = -1;
   if (CV_IS_NUMERIC(p)) {
-    const long n = cv_itemGetNL(p);
-    if (n == 0)
-      cv_rddSelectFirstAvailable();
-    else
-      cv_rddSelectWorkAreaNumber(static_cast<int>(n));
+    n = cv_itemGetNL(p);
   } else if (CV_IS_STRING(p)) {
-    cv_rddSelectWorkAreaAlias(cv_itemGetCPtr(p));
+    const char* text = cv_itemGetCPtr(p);
+    while (*text == ' ') ++text;
+    if (*text >= '0' && *text <= '9') {
+      n = 0;
+      for (; *text >= '0' && *text <= '9' && n < 100000; ++text) n = n * 10 + (*text - '0');
+    } else {
+      cv_rddSelectWorkAreaAlias(cv_itemGetCPtr(p));
+      return;
+    }
   }
+  if (n == 0)
+    cv_rddSelectFirstAvailable();
+  else if (n > 0)
+    cv_rddSelectWorkAreaNumber(static_cast<int>(n));
 }
 
 CV_FUNC(USED) { cv_retl(cv_rddGetCurrentWorkAreaPointer() != nullptr); }

@@ -21,7 +21,6 @@ namespace {
 
 CvRddMethods s_super;  // the generic work area's table, as DBF inherited it
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
@@ -132,23 +131,21 @@ CvErrCode dbfReadDBHeader(CvArea* area) {
   CvDbfArea* a = cv_dbf(area);
   for (;;) {
     uint8_t h[32];
-    if (cv_dbReadAll(a->table, h, sizeof h, 0) == 0 && (h[0] == 0x03 || h[0] == 0x83)) {
-      a->hasMemo = h[0] == 0x83;
-      a->date[0] = h[1];
-      a->date[1] = h[2];
-      a->date[2] = h[3];
-      a->recCount = le32(h + 4);
-      a->headerLength = le16(h + 8);
-      a->recordLength = le16(h + 10);
-      a->tableFlags = h[28];
+    CvDbfHeader header;
+    if (cv_dbReadAll(a->table, h, sizeof h, 0) == 0 && cv_dbfParseHeader(h, &header)) {
+      a->hasMemo = header.hasMemo;
+      std::memcpy(a->date, header.date, 3);
+      a->recCount = header.count;
+      a->headerLength = header.headerLength;
+      a->recordLength = header.recordLength;
+      a->tableFlags = header.flags;
       return CV_SUCCESS;
     }
     if (!corrupt(a)) return CV_FAILURE;
   }
 }
 
-// The descriptors, checked against the header: every value that becomes an offset or a
-// length is verified before use (a corrupt table is reported, never read past).
+// The descriptors, checked against the header, become the area's fields.
 CvErrCode readFields(CvDbfArea* a, uint64_t fileSize) {
   CvArea* area = &a->area;
   const uint32_t headerLength = a->headerLength;
@@ -156,55 +153,17 @@ CvErrCode readFields(CvDbfArea* a, uint64_t fileSize) {
   const uint32_t span = headerLength - 32;
   std::vector<uint8_t, CvXAllocator<uint8_t>> bytes(span);
   if (cv_dbReadAll(a->table, bytes.data(), span, 32) != 0) return CV_FAILURE;
-  // The descriptors end at the 0x0D terminator; what follows it up to the header
-  // length is not a descriptor.
-  uint32_t count = 0;
-  while (count * 32 < span && bytes[count * 32] != 0x0D) {
-    if ((count + 1) * 32 > span) return CV_FAILURE;
-    ++count;
-  }
-  if (count == 0 || count > CV_DBF_MAXFIELDS || count * 32 >= span) return CV_FAILURE;
+  std::vector<CvDbfFieldDesc, CvXAllocator<CvDbfFieldDesc>> fields(span / 32 + 1);
+  CvDbfHeader header{a->hasMemo, {}, a->recCount, a->headerLength, static_cast<uint16_t>(a->recordLength), 0};
+  const int count = cv_dbfParseFields(bytes.data(), span, header, fields.data(), &a->hasMemo);
+  if (count <= 0) return CV_FAILURE;
   if (SELF_SETFIELDEXTENT(area, static_cast<uint16_t>(count)) != CV_SUCCESS) return CV_FAILURE;
-  a->fieldOffsets = static_cast<uint32_t*>(cv_xgrab(sizeof(uint32_t) * count));
-  uint32_t offset = 1;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* d = bytes.data() + i * 32;
-    char name[12];
-    std::memcpy(name, d, 11);
-    name[11] = '\0';
-    CvFieldInfo info{name, 0, 0, d[16], 0};
-    switch (d[11]) {
-      case 'C':
-        info.type = ITEM_STRING;
-        info.length = static_cast<uint16_t>(d[16] | d[17] << 8);
-        if (info.length == 0) return CV_FAILURE;
-        break;
-      case 'D':
-        info.type = ITEM_DATE;
-        if (d[16] != 8) return CV_FAILURE;
-        break;
-      case 'L':
-        info.type = ITEM_LOGICAL;
-        if (d[16] != 1) return CV_FAILURE;
-        break;
-      case 'M':
-        info.type = ITEM_MEMO;
-        if (d[16] != 10) return CV_FAILURE;
-        a->hasMemo = true;
-        break;
-      case 'N':
-        info.type = ITEM_DOUBLE;
-        info.decimals = d[17];
-        if (d[16] < 1 || d[16] > 20 || (d[17] > 0 && d[17] >= d[16] - 1)) return CV_FAILURE;
-        break;
-      default:
-        return CV_FAILURE;
-    }
+  a->fieldOffsets = static_cast<uint32_t*>(cv_xgrab(sizeof(uint32_t) * static_cast<size_t>(count)));
+  for (int i = 0; i < count; ++i) {
+    CvFieldInfo info{fields[i].name, fields[i].type, 0, fields[i].length, fields[i].decimals};
     if (SELF_ADDFIELD(area, &info) != CV_SUCCESS) return CV_FAILURE;
-    a->fieldOffsets[i] = offset;
-    offset += info.length;
+    a->fieldOffsets[i] = fields[i].offset;
   }
-  if (offset != a->recordLength) return CV_FAILURE;
   return CV_SUCCESS;
 }
 

@@ -54,6 +54,31 @@ constexpr uint32_t CV_DBT_LOCK = 1000000000u;
 constexpr uint32_t CV_DBT_BLOCK = 512;
 constexpr uint16_t CV_DBF_MAXFIELDS = 2046;  // header length stays within 16 bits
 
+// ---- the layout (rdd/dbf_layout.cpp) ----
+struct CvDbfHeader {
+  bool hasMemo;  // version 0x83
+  uint8_t date[3];
+  uint32_t count;
+  uint16_t headerLength;
+  uint16_t recordLength;
+  uint8_t flags;
+};
+struct CvDbfFieldDesc {
+  char name[12];
+  uint16_t type;  // an item type code, as CvField's
+  uint16_t length;
+  uint16_t decimals;
+  uint32_t offset;  // in the record
+};
+// The 32 header bytes; false for a version this driver does not read.
+bool cv_dbfParseHeader(const uint8_t* bytes, CvDbfHeader* out);
+// The descriptors in the span bytes after the header (header length - 32), checked:
+// types and their lengths, a terminator, the record length as the header gives it.
+// out has room for span / 32 entries; *hasMemo is set when a memo field is found.
+// Answers the number of fields, or -1 for a corrupt table.
+int cv_dbfParseFields(const uint8_t* bytes, size_t span, const CvDbfHeader& header, CvDbfFieldDesc* out,
+                      bool* hasMemo);
+
 // The DBF work area: the generic part, then the driver's state.
 struct CvDbfArea {
   CvArea area;
@@ -125,8 +150,14 @@ void cv_dbfTextToItem(const CvField* field, const char* text, CvItem* out);
 // The value into the text of a C, N, D or L field: 0, or the generic code of the error
 // (33 wrong type, 34 too wide: the text is then filled with "*").
 int cv_dbfItemToText(const CvField* field, char* text, const CvItem* value);
+// The block number of a memo field's 10 characters (digits only; 0 for none).
+uint32_t cv_dbfMemoBlock(const char* text);
 
 // ---- the memo file (rdd/dbf_memo.cpp) ----
+// The text of block (none for no text, or no block) as a new cv_xgrab'd buffer of
+// *length bytes with a NUL after them; 0 or the errno (EFBIG: a text without an end
+// within 1 GiB).
+int cv_dbtReadText(CvDbFile* memo, uint32_t block, char** text, uint32_t* length);
 // The text of block block (0: none) into out as a memo value ("" for no text).
 CvErrCode cv_dbtRead(CvDbfArea* area, uint32_t block, CvItem* out);
 // Length of the text of block (0 for none).

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kMaxText = 0x40000000u;  // a text without an end mark beyond this is corrupt
-
 uint32_t readLE32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
@@ -22,48 +20,6 @@ void writeLE32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-// Reads the text of block into a new buffer (cv_xgrab'd, *length bytes, NUL after them;
-// none for no text). 0 or the errno; EFBIG for a text that never ends.
-int readText(CvDbfArea* a, uint32_t block, char** text, uint32_t* length) {
-  *text = nullptr;
-  *length = 0;
-  if (block == 0 || !a->memo) return 0;
-  const uint64_t start = static_cast<uint64_t>(block) * CV_DBT_BLOCK;
-  uint32_t capacity = 0, used = 0;
-  char* buffer = nullptr;
-  uint32_t pieceSize = 1024;
-  for (;;) {
-    if (used + pieceSize + 1 > capacity) {
-      capacity = used + pieceSize + 1;
-      buffer = static_cast<char*>(buffer ? cv_xrealloc(buffer, capacity) : cv_xgrab(capacity));
-    }
-    size_t done = 0;
-    if (int e = cv_dbRead(a->memo, buffer + used, pieceSize, start + used, &done)) {
-      cv_xfree(buffer);
-      return e;
-    }
-    if (const void* mark = std::memchr(buffer + used, 0x1A, done)) {
-      used = static_cast<uint32_t>(static_cast<const char*>(mark) - buffer);
-      break;
-    }
-    used += static_cast<uint32_t>(done);
-    if (done < pieceSize) break;  // the file ends without the mark
-    if (used >= kMaxText) {
-      cv_xfree(buffer);
-      return EFBIG;
-    }
-    if (pieceSize < 1024 * 1024) pieceSize *= 2;
-  }
-  if (used == 0) {
-    cv_xfree(buffer);
-    return 0;
-  }
-  buffer[used] = '\0';
-  *text = buffer;
-  *length = used;
-  return 0;
-}
-
 uint16_t readError(CvDbfArea* a, int e) {
   if (e == EFBIG) return cv_waError(&a->area, 32, 1012, a->memoName, 0, 0);
   return cv_waError(&a->area, 23, 1010, a->memoName, static_cast<uint16_t>(e == EIO ? 0 : e), 0);
@@ -74,7 +30,7 @@ uint16_t readError(CvDbfArea* a, int e) {
 CvErrCode cv_dbtRead(CvDbfArea* a, uint32_t block, CvItem* out) {
   char* text = nullptr;
   uint32_t length = 0;
-  if (int e = readText(a, block, &text, &length)) {
+  if (int e = cv_dbtReadText(a->memo, block, &text, &length)) {
     readError(a, e);
     return CV_FAILURE;
   }
@@ -88,19 +44,12 @@ CvErrCode cv_dbtRead(CvDbfArea* a, uint32_t block, CvItem* out) {
 
 CvErrCode cv_dbtLength(CvDbfArea* a, uint32_t block, uint32_t* length) {
   char* text = nullptr;
-  if (int e = readText(a, block, &text, length)) {
+  if (int e = cv_dbtReadText(a->memo, block, &text, length)) {
     readError(a, e);
     return CV_FAILURE;
   }
   if (text) cv_xfree(text);
   return CV_SUCCESS;
-}
-
-CvErrCode cv_dbtInit(CvDbFile* memo) {
-  uint8_t block[CV_DBT_BLOCK] = {};
-  writeLE32(block, 1);
-  if (cv_dbWriteAll(memo, block, sizeof block, 0) != 0) return CV_FAILURE;
-  return cv_dbTruncate(memo, CV_DBT_BLOCK) == 0 ? CV_SUCCESS : CV_FAILURE;
 }
 
 CvErrCode cv_dbtWrite(CvDbfArea* a, const char* text, uint32_t length, uint32_t previous, uint32_t* block) {

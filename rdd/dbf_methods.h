@@ -39,6 +39,8 @@ CvErrCode cv_dbfSetFilter(CvArea* area, const CvFilterInfo* info);
 void cv_dbfForgetAhead(CvDbfArea* a);
 // Writes the run of pending appended records (no header); CV_FAILURE after the error.
 CvErrCode cv_dbfFlushRun(CvDbfArea* a);
+// Whether the header's date (as this area last wrote or read it) is today's.
+bool cv_dbfDatedToday(const CvDbfArea* a);
 // Fills the buffer as the empty record past the end.
 void cv_dbfBlankRecord(CvDbfArea* a);
 

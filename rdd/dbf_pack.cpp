@@ -1,11 +1,13 @@
 // Rearranging a DBF table: pack (live records moved down), zap, sort into another
 // area, and record transfer as whole records.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "rdd/dbf_methods.h"
 #include "rdd/workarea.h"
+#include "runtime/fs.h"
 #include "vm/array.h"
 #include "vm/memory.h"
 #include "vm/vm.h"
@@ -13,7 +15,6 @@
 namespace {
 
 constexpr size_t kChunkBytes = 256 * 1024;
-constexpr size_t kMaxRegionBytes = 32 * 1024 * 1024;
 
 uint64_t offsetOf(const CvDbfArea* a, uint32_t n) {
   return a->headerLength + static_cast<uint64_t>(n - 1) * a->recordLength;
@@ -49,9 +50,9 @@ struct Progress {
 
 }  // namespace
 
-// Live records move down in place. Each write covers the destination of the live
-// records of a chunk and the positions they left (marked deleted), so between writes
-// every live record is in the file exactly once; the count drops only at the end.
+// The live records are copied into a new file beside the table, which then takes the
+// table's place in one step (a stop at any moment leaves either the table as it was or
+// the packed one, never a mixture); the memo file is left as it is.
 CvErrCode cv_dbfPack(CvArea* area) {
   CvDbfArea* a = cv_dbf(area);
   if (a->shared) {
@@ -75,64 +76,63 @@ CvErrCode cv_dbfPack(CvArea* area) {
   cv_dbfForgetAhead(a);
   const uint32_t length = a->recordLength;
   const uint32_t count = a->recCount;
+  // The new file: the table's name with ".$pk" (a leftover of a stopped pack goes).
+  CvFName* parts = cv_fsFNameSplit(a->tableName);
+  parts->ext = ".$pk";
+  char temp[CV_PATH_MAX + 1];
+  cv_fsFNameMerge(temp, parts);
+  cv_xfree(parts);
+  cv_dbRemove(temp);
+  CvDbFile* out = nullptr;
+  int e = cv_dbOpen(temp, CV_DB_CREATE | CV_DB_WRITE, &out);
   uint32_t chunk = static_cast<uint32_t>(kChunkBytes / length);
   if (chunk == 0) chunk = 1;
-  std::vector<uint8_t, CvXAllocator<uint8_t>> source(static_cast<size_t>(chunk) * length);
-  std::vector<uint8_t, CvXAllocator<uint8_t>> region;
-  uint32_t dst = 1;
-  CvErrCode rc = CV_SUCCESS;
-  for (uint32_t s = 1; s <= count && rc == CV_SUCCESS; s += chunk) {
+  std::vector<uint8_t, CvXAllocator<uint8_t>> buffer(std::max<size_t>(static_cast<size_t>(chunk) * length, a->headerLength));
+  if (!e) e = cv_dbReadAll(a->table, buffer.data(), a->headerLength, 0);
+  if (!e) e = cv_dbWriteAll(out, buffer.data(), a->headerLength, 0);
+  uint32_t live = 0;
+  for (uint32_t s = 1; s <= count && !e; s += chunk) {
     const uint32_t k = std::min(chunk, count - s + 1);
-    if (int e = cv_dbReadAll(a->table, source.data(), static_cast<size_t>(k) * length, offsetOf(a, s))) {
-      cv_dbfError(a, 23, 1010, e);
-      rc = CV_FAILURE;
-      break;
-    }
-    // region: positions dst .. s + k - 1; the live records first, deleted marks after.
-    const size_t regionRecords = static_cast<size_t>(s + k - dst);
-    uint32_t live = 0;
-    region.resize(std::min(regionRecords * length, kMaxRegionBytes + static_cast<size_t>(k) * length));
+    if ((e = cv_dbReadAll(a->table, buffer.data(), static_cast<size_t>(k) * length, offsetOf(a, s))) != 0) break;
+    uint32_t kept = 0;
     for (uint32_t i = 0; i < k; ++i) {
-      const uint8_t* rec = source.data() + static_cast<size_t>(i) * length;
-      if (rec[0] != '*') std::memcpy(region.data() + static_cast<size_t>(live++) * length, rec, length);
+      const uint8_t* rec = buffer.data() + static_cast<size_t>(i) * length;
+      if (rec[0] != '*') {
+        if (kept != i) std::memmove(buffer.data() + static_cast<size_t>(kept) * length, rec, length);
+        ++kept;
+      }
       progress.tick();
     }
-    if (live == k && dst == s) {  // nothing moves
-      dst += live;
-      continue;
-    }
-    int e = 0;
-    if (regionRecords * length <= region.size()) {
-      uint8_t* rest = region.data() + static_cast<size_t>(live) * length;
-      const size_t restBytes = (regionRecords - live) * length;
-      std::memset(rest, ' ', restBytes);
-      for (size_t i = 0; i < regionRecords - live; ++i) rest[i * length] = '*';
-      e = cv_dbWriteAll(a->table, region.data(), regionRecords * length, offsetOf(a, dst));
-    } else {
-      // A very long run of deleted records lies between: the live records are written
-      // first, then the positions they came from are marked.
-      e = cv_dbWriteAll(a->table, region.data(), static_cast<size_t>(live) * length, offsetOf(a, dst));
-      for (uint32_t i = 0; i < k && !e; ++i) {
-        uint8_t* rec = source.data() + static_cast<size_t>(i) * length;
-        if (s + i >= dst + live) rec[0] = '*';
-      }
-      if (!e && s + k > dst + live) {
-        const uint32_t from = std::max(s, dst + live);
-        e = cv_dbWriteAll(a->table, source.data() + static_cast<size_t>(from - s) * length,
-                          static_cast<size_t>(s + k - from) * length, offsetOf(a, from));
-      }
-    }
-    if (e) {
-      cv_dbfError(a, 24, 1011, e);
-      rc = CV_FAILURE;
-      break;
-    }
-    dst += live;
+    if (kept) e = cv_dbWriteAll(out, buffer.data(), static_cast<size_t>(kept) * length, offsetOf(a, live + 1));
+    live += kept;
   }
   progress.finish();
-  if (rc != CV_SUCCESS) return rc;
-  a->recCount = dst - 1;
-  if (writeEnd(a) != CV_SUCCESS) return CV_FAILURE;
+  const uint32_t before = a->recCount;
+  if (!e) {
+    const uint8_t mark = 0x1A;
+    e = cv_dbWriteAll(out, &mark, 1, offsetOf(a, live + 1));
+  }
+  // The header of the new file, then the file in the table's place.
+  CvDbFile* old = a->table;
+  if (!e) {
+    a->table = out;
+    a->recCount = live;
+    a->headerChanged = true;
+    if (SELF_WRITEDBHEADER(area) != CV_SUCCESS) e = -1;
+    a->table = old;
+  }
+  if (!e) e = cv_dbSync(out);
+  if (!e) e = cv_dbReplace(temp, a->tableName);
+  if (e) {
+    a->recCount = before;
+    cv_dbClose(out);
+    cv_dbRemove(temp);
+    if (e > 0) cv_dbfError(a, 24, 1011, e);
+    return CV_FAILURE;
+  }
+  cv_dbClose(old);
+  a->table = out;
+  a->headerChanged = false;
   return SELF_GOTO(area, 1);
 }
 

@@ -6,8 +6,10 @@
 
 #include "rdd/dbf_methods.h"
 #include "rdd/workarea.h"
+#include "runtime/textlib.h"
 #include "vm/memory.h"
 #include "vm/set.h"
+#include "vm/vmerror.h"
 
 namespace {
 
@@ -85,7 +87,9 @@ int store(CvDbfArea* a) {
   }
   if (inAhead(a, n)) std::memcpy(a->ahead + static_cast<size_t>(n - a->aheadFirst) * length, a->record, length);
   if (a->appended && !a->shared) {
-    const bool extends = a->runCount ? n == a->runFirst + a->runCount : n == onDisk(a) + 1;
+    // The appended record is the last one; it extends the run when it follows it (or
+    // starts one after the records of the file).
+    const bool extends = n == a->recCount && (a->runCount == 0 || n == a->runFirst + a->runCount);
     if (extends) {
       if (!a->run) {
         a->runCapacity = piece(a);
@@ -132,6 +136,12 @@ void undoStore(CvDbfArea* a) {
 }
 
 }  // namespace
+
+bool cv_dbfDatedToday(const CvDbfArea* a) {
+  int year = 0, month = 0, day = 0;
+  cv_dateLocalToday(&year, &month, &day);
+  return a->date[0] == static_cast<uint8_t>((year - 1900) & 0xFF) && a->date[1] == month && a->date[2] == day;
+}
 
 void cv_dbfBlankRecord(CvDbfArea* a) {
   std::memset(a->record, ' ', a->recordLength);
@@ -347,7 +357,7 @@ CvErrCode cv_dbfAppend(CvArea* area, bool unlockOthers) {
       if (granted && cv_dbfRecCount(a) + 1 == next) break;
       if (granted) SELF_UNLOCK(area, next);
       if (!granted || attempt >= 100) {
-        cv_dbfError(a, 40, 1024);
+        cv_dbfError(a, 40, 1024, 0, CV_EF_CANDEFAULT);  // programs go on and ask NETERR()
         return CV_FAILURE;
       }
     }
@@ -399,11 +409,15 @@ CvErrCode cv_dbfGoCold(CvArea* area) {
     return CV_FAILURE;
   }
   a->changed = false;
-  if (a->appended)
+  const bool appended = a->appended;
+  if (appended)
     a->appended = false;
   else
     a->headerChanged = true;
-  if (a->shared) return SELF_WRITEDBHEADER(area);
+  // A shared table's header goes out at once for a new record (its count); for a
+  // change it only carries the date, which is already today's when this area wrote or
+  // read it today (it is written at close in any case).
+  if (a->shared && (appended || !cv_dbfDatedToday(a))) return SELF_WRITEDBHEADER(area);
   return CV_SUCCESS;
 }
 

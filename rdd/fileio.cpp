@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "platform/filelock.h"
@@ -134,8 +136,23 @@ int hostRename(const char* from, const char* to) {
   return e;
 }
 
-constexpr CvDbIo kHost = {hostOpen, hostClose, hostRead, hostWrite, hostTruncate,
-                          hostSync, hostLock,  hostSize, hostRemove, hostRename};
+int hostReplace(const char* from, const char* to) {
+  std::string a, b;
+  int e = cv_pathHost(from, a);
+  if (!e) e = cv_pathHost(to, b);
+  if (!e) {
+    char real[PATH_MAX];
+    if (::realpath(b.c_str(), real)) b = real;
+    struct stat st;
+    if (::stat(b.c_str(), &st) == 0) ::chmod(a.c_str(), st.st_mode & 07777);
+    if (::rename(a.c_str(), b.c_str()) != 0) e = errno;
+  }
+  cv_fsSetError(static_cast<uint16_t>(e));
+  return e;
+}
+
+constexpr CvDbIo kHost = {hostOpen, hostClose, hostRead,   hostWrite,  hostTruncate, hostSync,
+                          hostLock, hostSize,  hostRemove, hostRename, hostReplace};
 
 const CvDbIo* s_current = &kHost;
 

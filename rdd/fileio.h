@@ -51,6 +51,10 @@ struct CvDbIo {
   int (*remove)(const char* name);
   // Renames; EBUSY when either name is held by an open of this layer.
   int (*rename)(const char* from, const char* to);
+  // Puts the file from in the place of to, in one step, for a caller that holds to
+  // exclusively and replaces it (to may be open; a symbolic link to is followed, and
+  // from takes to's permissions). from must be on to's file system.
+  int (*replace)(const char* from, const char* to);
 };
 
 // The table new files are opened through, and the host's own.
@@ -75,6 +79,7 @@ inline int cv_dbLock(CvDbFile* f, uint64_t start, uint64_t length, bool lock) {
 inline int cv_dbSize(CvDbFile* f, uint64_t* size) { return f->io->size(f, size); }
 inline int cv_dbRemove(const char* name) { return cv_dbIo()->remove(name); }
 inline int cv_dbRename(const char* from, const char* to) { return cv_dbIo()->rename(from, to); }
+inline int cv_dbReplace(const char* from, const char* to) { return cv_dbIo()->replace(from, to); }
 
 // Whole transfers: 0 when all count bytes moved, else the errno (EIO for a short read
 // at the end of the file or a write that stopped short without one).
@@ -83,13 +88,15 @@ int cv_dbWriteAll(CvDbFile* f, const void* buffer, size_t count, uint64_t offset
 
 // ---- fault injection ----
 // A table in front of the current one that counts the writes (write and truncate calls
-// of files opened while it is installed, from 1) and does something to the Nth:
+// of files opened while it is installed, and replace calls, from 1) and does something
+// to the Nth:
 //   Short  writes only `keep` bytes of it and answers ENOSPC (a full disk);
 //   Fail   writes nothing and answers EIO;
 //   Crash  writes `keep` bytes of it, then ends the process at once with _exit(exitCode),
 //          leaving the files as a crash of the program would (the host keeps what was
 //          written; locks go with the process).
-// A truncation counts as a write; keep does not apply to it. The environment variable
+// A truncation or a replace counts as a write; keep does not apply to it (Short and
+// Fail make it fail with EIO, Crash stops before it). The environment variable
 // CV_DBIO_FAULT installs one when the database layer starts: "short@N[+K]",
 // "fail@N", "crash@N[+K]" (K the bytes kept, default 0), or "count", which installs
 // no fault and writes "dbio writes: N" on the standard error at shutdown.

@@ -101,7 +101,14 @@ int fSize(CvDbFile* f, uint64_t* size) {
 int fRemove(const char* name) { return s_below->remove(name); }
 int fRename(const char* from, const char* to) { return s_below->rename(from, to); }
 
-constexpr CvDbIo kFault = {fOpen, fClose, fRead, fWrite, fTruncate, fSync, fLock, fSize, fRemove, fRename};
+int fReplace(const char* from, const char* to) {
+  if (!faulted()) return s_below->replace(from, to);
+  s_hit = true;
+  if (s_fault.kind == CvDbFault::Kind::Crash) ::_exit(s_fault.exitCode);
+  return EIO;
+}
+
+constexpr CvDbIo kFault = {fOpen, fClose, fRead, fWrite, fTruncate, fSync, fLock, fSize, fRemove, fRename, fReplace};
 
 int fOpen(const char* name, unsigned flags, CvDbFile** file) {
   const int e = s_below->open(name, flags, file);

@@ -32,6 +32,36 @@ void finishNumber(const char* text, int printed, uint16_t keyLength, uint8_t* ou
 // Buffer for printed numbers: the widest double printed with the widest decimals.
 constexpr size_t kNumberText = 640;
 
+// What "%0*.*f" prints (with no decimal point when decimals is 0) for a value already
+// rounded to its decimals whose scaled magnitude stays below 1e14, where the scaled
+// double is within a hundredth of the integer it stands for: done by hand, as
+// maintenance encodes a key per changed record and printf's floating path costs a
+// thousand instructions. Answers the length, or -1 when the value is out of range.
+int printFixed(double value, int width, int decimals, char* text) {
+  static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals > 15 || !(std::fabs(value) < 1e15)) return -1;
+  const double scaled = std::fabs(value) * kPowers[decimals];
+  if (!(scaled < 1e14)) return -1;
+  uint64_t n = static_cast<uint64_t>(std::llround(scaled));
+  char digits[40];
+  int d = 0;
+  for (int i = 0; i < decimals; ++i) {
+    digits[d++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (decimals > 0) digits[d++] = '.';
+  do {
+    digits[d++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n);
+  const bool negative = value < 0 && std::llround(scaled) != 0;
+  int length = 0;
+  if (negative) text[length++] = '-';
+  for (int pad = width - d - length; pad > 0; --pad) text[length++] = '0';
+  while (d) text[length++] = digits[--d];
+  return length;
+}
+
 }  // namespace
 
 void encodeCharacter(const char* text, size_t length, uint8_t* out, uint16_t keyLength) {
@@ -48,6 +78,10 @@ void encodeNumber(double value, bool floating, uint16_t keyLength, uint16_t keyD
   if (floating) {
     value = cv_numRound(value, decimals);
     if (value == 0) value = 0;  // minus zero sorts with zero
+  }
+  if ((printed = printFixed(value, width, decimals, text)) >= 0) {
+    // done
+  } else if (floating) {
     if (decimals > 0) {
       printed = std::snprintf(text, sizeof text, "%0*.*f", width, decimals, value);
     } else if (keyLength < 10 && std::fabs(value) < 9.2e18) {

@@ -12,8 +12,10 @@
 //   logical    "T" or "F".
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace ntx {
 
@@ -31,5 +33,25 @@ void encodeLogical(bool value, uint8_t* out, uint16_t keyLength);
 // unless the comparison is exact, where it is smaller. An empty search key is smaller
 // than any non-empty page key. Answers < 0, 0, > 0.
 int compareKeys(const uint8_t* a, size_t la, const uint8_t* b, size_t lb, bool exact);
+
+// Unsigned byte comparison of two keys of one length, eight bytes at a time (keys are
+// short: a library call costs more than the comparison).
+inline int compareBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) {
+      if constexpr (std::endian::native == std::endian::little) {
+        x = __builtin_bswap64(x);
+        y = __builtin_bswap64(y);
+      }
+      return x < y ? -1 : 1;
+    }
+  }
+  for (; n; ++a, ++b, --n)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
+}
 
 }  // namespace ntx

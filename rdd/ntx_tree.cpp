@@ -142,9 +142,11 @@ Status Tree::page(uint32_t offset, PageRef* ref) {
   return Status::Ok;
 }
 
-int Tree::compareEntry(const uint8_t* key, size_t length, uint32_t rec, bool exact, const PageView& p,
+inline int Tree::compareEntry(const uint8_t* key, size_t length, uint32_t rec, bool exact, const PageView& p,
                        uint32_t i) const {
-  int c = compareKeys(key, length, p.key(i), geometry_.keyLength, exact);
+  // Keys of the key length (every change, most seeks) compare as plain bytes.
+  int c = length == geometry_.keyLength ? compareBytes(key, p.key(i), length)
+                                        : compareKeys(key, length, p.key(i), geometry_.keyLength, exact);
   if (header_.descending) c = -c;
   if (c) return c;
   if (rec == kBeforeEqual) return -1;
@@ -344,12 +346,13 @@ Status Tree::release(uint32_t offset) {
 Status Tree::insert(const uint8_t* key, uint32_t rec, bool* inserted) {
   if (inserted) *inserted = false;
   if (header_.unique) {
-    Cursor probe;
+    Cursor& probe = work_;
     if (const Status s = seek(probe, key, geometry_.keyLength, kBeforeEqual, true); s != Status::Ok) return s;
     if (probe.positioned && std::memcmp(probe.key, key, geometry_.keyLength) == 0) return Status::Ok;
   }
   if (const Status s = beginChange(); s != Status::Ok) return s;
-  std::vector<Step, CvXAllocator<Step>> path;
+  std::vector<Step, CvXAllocator<Step>>& path = work_.path;
+  path.clear();
   uint32_t offset = header_.root;
   for (;;) {
     if (pathTooLong(path.size())) return fail(Status::Corrupt, "tree deeper than the file has pages");
@@ -437,7 +440,7 @@ Status Tree::insertAt(std::vector<Step, CvXAllocator<Step>>& path, uint32_t offs
 
 Status Tree::remove(const uint8_t* key, uint32_t rec, bool* removed) {
   if (removed) *removed = false;
-  Cursor c;
+  Cursor& c = work_;
   if (const Status s = seek(c, key, geometry_.keyLength, rec, true); s != Status::Ok) return s;
   if (!c.positioned || c.record != rec || std::memcmp(c.key, key, geometry_.keyLength) != 0) return Status::Ok;
   if (const Status s = beginChange(); s != Status::Ok) return s;

@@ -158,6 +158,7 @@ class Tree {
   bool headerDirty_ = false;
   bool pendingOnDisk_ = false;
   std::vector<uint8_t, CvXAllocator<uint8_t>> scratch_;  // a split's max + 1 keys
+  Cursor work_;  // the path of an insert or a delete (kept: no allocation per change)
   const char* reason_ = nullptr;
   int errno_ = 0;
 };

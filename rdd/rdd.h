@@ -268,6 +268,9 @@ void cv_rddFreeAreaNode(CvAreaNode* node);
 // Makes an area that is not in the list current (transfer areas), the current number
 // unchanged; selecting a number ends it.
 void cv_rddSetCurrentTemp(CvAreaNode* node);
+// The current node (none when the current number has no open area), so that code which
+// makes another area current for a moment can restore exactly what was current.
+CvAreaNode* cv_rddCurrentNode();
 
 void cv_rddSelectFirstAvailable();
 CvErrCode cv_rddSelectWorkAreaNumber(int number);

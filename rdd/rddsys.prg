@@ -7,7 +7,8 @@ INIT PROCEDURE RddInit()
    RddRegister( "DELIM", 2 )
    RddRegister( "SDF", 2 )
    RddRegister( "DBF", 1 )
-   __RddSetDefault( "DBF" )
+   RddRegister( "DBFNTX", 1 )
+   __RddSetDefault( "DBFNTX" )
 
 RETURN
 
@@ -43,3 +44,26 @@ FUNCTION FieldWBlock( cField, nArea )
    cArea := "(" + LTrim( Str( Int( nArea ) ) ) + ")->"
 
 RETURN &( "{|x| IIf( x == NIL, " + cArea + cField + ", " + cArea + cField + " := x ) }" )
+
+// __DBCOPYSTRUCT( cFile, aFields ): a new, empty table with the structure of the current
+// area (only the fields named in aFields, in the table's order, when it names any).
+PROCEDURE __DbCopyStruct( cFile, aFields )
+
+   LOCAL aStruct := DbStruct(), aKeep := {}, i, j, cName
+
+   IF ValType( aFields ) != "A" .OR. Len( aFields ) == 0
+      aKeep := aStruct
+   ELSE
+      FOR i := 1 TO Len( aStruct )
+         FOR j := 1 TO Len( aFields )
+            cName := aFields[ j ]
+            IF ValType( cName ) == "C" .AND. Upper( AllTrim( cName ) ) == aStruct[ i, 1 ]
+               AAdd( aKeep, aStruct[ i ] )
+               EXIT
+            ENDIF
+         NEXT
+      NEXT
+   ENDIF
+   DbCreate( cFile, aKeep )
+
+RETURN

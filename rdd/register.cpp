@@ -1,6 +1,7 @@
 // The database layer's start: its native functions, its language-written start-up
 // module (which registers the drivers), the machine's work-area hooks, and shutdown.
 #include "rdd/fileio.h"
+#include "rdd/ntx.h"
 #include "rdd/rdd.h"
 #include "vm/extend.h"
 #include "vm/hooks.h"
@@ -65,5 +66,6 @@ void cv_rddRegisterModule() {
   cv_hooks.putFieldValue = putField;
   cv_hooks.closeAll = shutDown;
   cv_vmProcessSymbols(s_symbols, static_cast<uint16_t>(sizeof s_symbols / sizeof s_symbols[0]));
+  cv_ntxRegister();
   cv_module_RDDSYS();
 }

@@ -1,6 +1,7 @@
 // Low-level file functions, memo files, directory listings, drives and the environment.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -319,16 +320,12 @@ void splitExtension(const std::string& name, std::string& base, std::string& ext
 
 }  // namespace
 
-CV_FUNC(DIRECTORY) {
-  const CvItem* maskItem = cv_param(1, ITEM_STRING);
-  std::string mask = maskItem ? std::string(cv_itemGetCPtr(maskItem), cv_itemGetCLen(maskItem)) : "";
+namespace {
+
+// The entries of the folder of mask whose names match its pattern, sorted by name;
+// wanted holds the attribute bits of the kinds of entries asked for besides files.
+std::vector<Entry> listDirectory(std::string mask, uint32_t wanted) {
   if (cv_pathHasDrive(mask.c_str())) mask.erase(0, 2);
-  uint32_t wanted = kArchive;
-  if (const CvItem* attrs = cv_param(2, ITEM_STRING)) {
-    const char* s = cv_itemGetCPtr(attrs);
-    for (uint32_t i = 0; i < cv_itemGetCLen(attrs); ++i)
-      wanted |= bitOf(static_cast<char>(std::toupper(static_cast<unsigned char>(s[i]))));
-  }
   const size_t slash = mask.find_last_of("\\/");
   const std::string folder = slash == std::string::npos ? "" : mask.substr(0, slash + 1);
   std::string pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
@@ -380,17 +377,35 @@ CV_FUNC(DIRECTORY) {
     const int c = ::strcasecmp(a.name.c_str(), b.name.c_str());
     return c != 0 ? c < 0 : a.name < b.name;
   });
+  return entries;
+}
 
+std::string timeText(const Entry& e) {
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", e.hour, e.minute, e.second);
+  return time;
+}
+
+}  // namespace
+
+CV_FUNC(DIRECTORY) {
+  const CvItem* maskItem = cv_param(1, ITEM_STRING);
+  std::string mask = maskItem ? std::string(cv_itemGetCPtr(maskItem), cv_itemGetCLen(maskItem)) : "";
+  uint32_t wanted = kArchive;
+  if (const CvItem* attrs = cv_param(2, ITEM_STRING)) {
+    const char* s = cv_itemGetCPtr(attrs);
+    for (uint32_t i = 0; i < cv_itemGetCLen(attrs); ++i)
+      wanted |= bitOf(static_cast<char>(std::toupper(static_cast<unsigned char>(s[i]))));
+  }
   CvItem* result = cv_itemArrayNew(0);
-  for (const Entry& e : entries) {
+  for (const Entry& e : listDirectory(mask, wanted)) {
     CvItem* row = cv_itemArrayNew(5);
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", e.hour, e.minute, e.second);
+    const std::string time = timeText(e);
     const std::string attributes = attributeText(e.attributes);
     cv_itemPutCL(cv_arrayGetItemPtr(row, 1), e.name.c_str(), static_cast<uint32_t>(e.name.size()));
     cv_itemPutNLen(cv_arrayGetItemPtr(row, 2), e.size, 0, 0);
     cv_itemPutD(cv_arrayGetItemPtr(row, 3), e.year, e.month, e.day);
-    cv_itemPutC(cv_arrayGetItemPtr(row, 4), time);
+    cv_itemPutC(cv_arrayGetItemPtr(row, 4), time.c_str());
     cv_itemPutCL(cv_arrayGetItemPtr(row, 5), attributes.c_str(), static_cast<uint32_t>(attributes.size()));
     cv_arrayAdd(result, row);
     cv_itemRelease(row);
@@ -398,6 +413,72 @@ CV_FUNC(DIRECTORY) {
   cv_itemReturn(result);
   cv_itemRelease(result);
 }
+
+// ADIR( [cMask], [aNames], [aSizes], [aDates], [aTimes], [aAttributes] ) -> the number
+// of entries matching the mask (default "*.*"). Each array given receives one column
+// of the entries, from its first element, as far as it is long (it never grows). With
+// aAttributes given, folders, hidden and system entries are listed too.
+CV_FUNC(ADIR) {
+  const CvItem* maskItem = cv_param(1, ITEM_STRING);
+  std::string mask = maskItem ? std::string(cv_itemGetCPtr(maskItem), cv_itemGetCLen(maskItem)) : "*.*";
+  CvItem* columns[5];
+  for (int k = 0; k < 5; ++k) columns[k] = cv_param(2 + k, ITEM_ARRAY);
+  const uint32_t wanted = columns[4] ? kArchive | kDirectory | kHidden | kSystem : kArchive;
+  const std::vector<Entry> entries = listDirectory(mask, wanted);
+  for (int k = 0; k < 5; ++k) {
+    if (!columns[k]) continue;
+    const uint32_t n = std::min<uint32_t>(cv_itemSize(columns[k]), static_cast<uint32_t>(entries.size()));
+    for (uint32_t i = 0; i < n; ++i) {
+      const Entry& e = entries[i];
+      CvItem v{};
+      switch (k) {
+        case 0: cv_itemPutCL(&v, e.name.c_str(), static_cast<uint32_t>(e.name.size())); break;
+        case 1: cv_itemPutNLen(&v, e.size, 0, 0); break;
+        case 2: cv_itemPutD(&v, e.year, e.month, e.day); break;
+        case 3: cv_itemPutC(&v, timeText(e).c_str()); break;
+        default: {
+          const std::string a = attributeText(e.attributes);
+          cv_itemPutCL(&v, a.c_str(), static_cast<uint32_t>(a.size()));
+        }
+      }
+      cv_arraySet(columns[k], i + 1, &v);
+      cv_itemClear(&v);
+    }
+  }
+  cv_retnl(static_cast<long>(entries.size()));
+}
+
+// ---------------------------------------------------------------- folders and disks
+
+namespace {
+
+// The answer of the folder functions: 0, or the file-error code of the failure (-1 for
+// a name that is not character).
+void folderCall(bool (*call)(const char*)) {
+  const CvItem* name = cv_param(1, ITEM_STRING);
+  if (!name) return cv_retni(-1);
+  cv_retni(call(cv_itemGetCPtr(name)) ? 0 : cv_fsError());
+}
+
+}  // namespace
+
+CV_FUNC(MAKEDIR) { folderCall(cv_fsMkDir); }
+CV_FUNC(DIRCHANGE) { folderCall(cv_fsChDir); }
+CV_FUNC(DIRREMOVE) { folderCall(cv_fsRmDir); }
+
+// DISKSPACE( [nDrive] ) -> free bytes on the drive (0 or absent: the current one; the
+// host's one drive is C, 3); 0 for any other drive.
+CV_FUNC(DISKSPACE) {
+  long drive = 0;
+  if (const CvItem* d = cv_param(1, ITEM_NUMERIC)) drive = cv_itemGetNL(d);
+  if (drive != 0 && drive != cv_fsCurDrv() + 1) return cv_retnlen(0.0, 0, 0);
+  struct statvfs fs;
+  if (::statvfs(".", &fs) != 0) return cv_retnlen(0.0, 0, 0);
+  cv_retnlen(static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize), 0, 0);
+}
+
+// GETE( name [, default] ): GETENV's short name.
+CV_FUNC(GETE) { CV_FUNC_GETENV(); }
 
 // ---------------------------------------------------------------- COPY FILE
 
@@ -410,8 +491,11 @@ bool copyError(uint16_t genCode, const char* name, bool canRetry = true) {
 }
 
 bool sameFile(const char* a, const char* b) {
+  std::string ha, hb;
+  if (cv_pathHost(a, ha) != 0 || cv_pathHost(b, hb) != 0) return false;
   struct stat sa, sb;
-  return ::stat(a, &sa) == 0 && ::stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return ::stat(ha.c_str(), &sa) == 0 && ::stat(hb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 }  // namespace

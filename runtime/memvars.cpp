@@ -8,9 +8,12 @@
 // every private and public variable.
 
 #include <cstring>
+#include <string>
 
+#include "macro/macro.h"
 #include "vm/extend.h"
 #include "vm/memvar.h"
+#include "vm/stack.h"
 #include "vm/symbol.h"
 
 namespace {
@@ -112,4 +115,25 @@ CV_FUNC(__MVCLEAR) {
   cv_memvarPrivates.base = 0;
   cv_memvarReleasePrivates(0);
   cv_dynsymEval(clearPublic, nullptr);
+}
+
+// MEMVARBLOCK( cName ) -> a block that reads the memory variable (called without an
+// argument or with NIL) or assigns it (called with a value), or NIL when cName is not a
+// name or names no memory variable. The block reaches the variable by its name, so it
+// sees whichever variable of that name is visible when it runs.
+CV_FUNC(MEMVARBLOCK) {
+  const CvItem* p = cv_param(1, ITEM_STRING);
+  if (!p || !cv_macroIsValidName(cv_itemGetCPtr(p), cv_itemGetCLen(p)) || cv_itemGetCLen(p) > 63) return;
+  char normal[64];
+  cv_dynsymNormalize(cv_itemGetCPtr(p), normal);
+  const CvDynSymbol* dynsym = cv_dynsymFindExact(normal);
+  if (!dynsym || !dynsym->memvar) return;
+  const std::string name = normal;
+  const std::string text = "{| xValue | IIf( xValue == NIL, M->" + name + ", M->" + name + " := xValue ) }";
+  CvMacro* macro = cv_macroCompile(text.c_str());
+  if (!macro) return;
+  cv_macroRun(macro);
+  cv_itemReturn(cv_stackFromTop(-1));
+  cv_stackPop();
+  cv_macroFree(macro);
 }

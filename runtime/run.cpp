@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal_seam.h"
 #include "vm/extend.h"
 #include "vm/fatal.h"
 
@@ -58,6 +59,9 @@ CV_FUNC(__RUN) {
   for (std::string& w : argv) args.push_back(w.data());
   args.push_back(nullptr);
   std::fflush(stdout);
+  // The program gets the terminal as the console found it (cooked input, the normal
+  // screen) until it ends.
+  CvTerminalQuestion terminal;
   pid_t pid;
   int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
   if (rc != 0) {

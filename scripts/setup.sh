@@ -13,6 +13,13 @@ have_cmd g++ || need+=(g++)
 have_pkg libgtest-dev || need+=(libgtest-dev)
 have_pkg libgmock-dev || need+=(libgmock-dev)
 have_cmd clang++ || need+=(clang)
+# The database tests read and write tables with other programs' libraries, and the
+# table benchmark compares with SQLite.
+have_pkg python3-dbf || need+=(python3-dbf)
+have_pkg python3-dbfread || need+=(python3-dbfread)
+have_pkg libdbd-xbase-perl || need+=(libdbd-xbase-perl)
+have_pkg libsqlite3-dev || need+=(libsqlite3-dev)
+have_cmd sqlite3 || need+=(sqlite3)
 # The window system's X11 display (optional at build time) and the GUI test tools.
 have_pkg libx11-dev || need+=(libx11-dev)
 have_pkg libxext-dev || need+=(libxext-dev)

@@ -37,35 +37,16 @@ bool sameTerminal(int a, int b) {
   return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
 }
 
-void writeFd(int fd, const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
 // A write to a handle; on a terminal, control bytes other than the usual moves are shown
 // as ^X instead of being acted on.
 void writeHandle(int fd, const char* text, size_t length) {
   if (!::isatty(fd)) {
-    writeFd(fd, text, length);
+    cv_writeAll(fd, text, length);
     return;
   }
   std::string safe;
-  safe.reserve(length);
-  for (size_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if ((c < 32 && c != '\n' && c != '\r' && c != '\t' && c != '\b' && c != '\a') || c == 127) {
-      safe += '^';
-      safe += c == 127 ? '?' : static_cast<char>(c + 64);
-    } else {
-      safe += static_cast<char>(c);
-    }
-  }
-  writeFd(fd, safe.data(), safe.size());
+  cv_renderCaret(safe, text, length);
+  cv_writeAll(fd, safe.data(), safe.size());
 }
 
 bool printerDevice() {

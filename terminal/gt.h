@@ -80,6 +80,9 @@ void cv_gtResumeBatch();
 void cv_gtTeletype(const char* text, size_t length);
 
 // ---- the device (tty.cpp) ----
+// Writes all of the text to the handle, again after a signal; gives up if the handle is
+// gone. Async-signal-safe.
+void cv_writeAll(int fd, const char* text, size_t length);
 // Raw mode, signals and the restore sequences; false when the terminal cannot be set up.
 bool cv_ttyOpen();
 // Restores the terminal (idempotent): the normal screen, colours, cursor, mouse off,

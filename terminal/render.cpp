@@ -38,6 +38,19 @@ void cv_renderGlyphs(std::string& out, const uint8_t* bytes, size_t count, bool 
   }
 }
 
+void cv_renderCaret(std::string& out, const char* text, size_t length) {
+  out.reserve(out.size() + length);
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c < 32 && c != '\a' && c != '\b' && c != '\t' && c != '\n' && c != '\r') || c == 127) {
+      out += '^';
+      out += c == 127 ? '?' : static_cast<char>(c + 64);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+}
+
 void cv_render(CvCellBuffer& cells, CvRenderState& state, const CvRenderTarget& target, const CvCursorView& cursor,
                std::string& out) {
   const int rows = cells.rows(), cols = cells.cols();

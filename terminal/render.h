@@ -38,6 +38,10 @@ struct CvCursorView {
 // the bytes themselves with control and C1 bytes as "?"); byte 0 is a blank.
 void cv_renderGlyphs(std::string& out, const uint8_t* bytes, size_t count, bool utf8);
 
+// Appends text meant for a terminal with its control bytes shown, not acted on: BEL, BS,
+// TAB, LF and CR pass; the other bytes below 32 become ^@ ... ^_, DEL becomes ^?.
+void cv_renderCaret(std::string& out, const char* text, size_t length);
+
 // Appends to out what brings the terminal from state to cells and the cursor; updates
 // state and cleans the dirty rows of cells.
 void cv_render(CvCellBuffer& cells, CvRenderState& state, const CvRenderTarget& target, const CvCursorView& cursor,

@@ -296,6 +296,11 @@ void cv_gtRest(long top, long left, long bottom, long right, const void* buffer,
 
 void cv_gtDispBegin() {
   cv_gtScreenAddressed();
+  if (cv_gt.batchDepth == 0 && cv_gtTty() && cv_gt.shown.cursorVisible != 0) {
+    // The cursor hides for the batch; its end draws it again where it belongs.
+    cv_ttyWrite("\x1b[?25l", 6);
+    cv_gt.shown.cursorVisible = 0;
+  }
   if (cv_gt.batchDepth < 0xFFFF) ++cv_gt.batchDepth;
 }
 

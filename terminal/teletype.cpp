@@ -28,15 +28,7 @@ void streamOut(const char* text, size_t length) {
     return;
   }
   std::string safe;
-  for (size_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if ((c < 32 && c != '\n' && c != '\r' && c != '\t' && c != '\b' && c != '\a') || c == 127) {
-      safe += '^';
-      safe += c == 127 ? '?' : static_cast<char>(c + 64);
-    } else {
-      safe += static_cast<char>(c);
-    }
-  }
+  cv_renderCaret(safe, text, length);
   std::fwrite(safe.data(), 1, safe.size(), stdout);
 }
 

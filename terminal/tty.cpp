@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "terminal/gt.h"
 #include "vm/hooks.h"
@@ -53,17 +55,7 @@ constexpr int kSignals[] = {SIGINT, SIGIO, SIGWINCH, SIGTERM, SIGHUP, SIGQUIT, S
 struct sigaction s_previous[sizeof kSignals / sizeof kSignals[0]];
 bool s_installed[sizeof kSignals / sizeof kSignals[0]];
 
-void writeAll(int fd, const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(fd, text, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal is gone: nothing more to say to it
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
-void say(const char* text) { writeAll(1, text, std::strlen(text)); }
+void say(const char* text) { cv_writeAll(1, text, std::strlen(text)); }
 
 void mouseSequence(int level) {
   if (level == 0) {
@@ -85,7 +77,7 @@ void restoreNow() {
     s_alt = 0;
   } else if (s_linuxPainted) {
     say("\x1b[0m");
-    writeAll(1, s_bottom, s_bottomLength);
+    cv_writeAll(1, s_bottom, s_bottomLength);
     s_linuxPainted = 0;
   }
   if (s_touched) {
@@ -122,11 +114,20 @@ void reenterNow() {
 
 void replayJournal() {
   if (s_journalBusy || s_journalLength == 0) return;
-  writeAll(s_journalFd, s_journal, s_journalLength);
+  cv_writeAll(s_journalFd, s_journal, s_journalLength);
   s_journalLength = 0;
 }
 
-void onBreak(int) {
+void onTerminate(int sig);
+
+// Ctrl+Break: the flag the next poll takes. A second one while the first is still not
+// taken (a program that never polls, stuck in a loop without calls) ends the process as
+// SIGINT does by default.
+void onBreak(int sig) {
+  if (cv_gtBreakFlag) {
+    onTerminate(sig);
+    return;
+  }
   cv_gtBreakFlag = 1;
   cv_pollArm();
 }
@@ -181,6 +182,16 @@ void install(size_t i, void (*handler)(int)) {
 }  // namespace
 
 void cv_inkeyPollHook();
+
+void cv_writeAll(int fd, const char* text, size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, text, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the handle is gone: nothing more to say to it
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
+}
 
 void cv_pollArm() {
   if (s_poll) __atomic_store_n(&cv_hooks.pollKeyboard, s_poll, __ATOMIC_RELAXED);
@@ -258,7 +269,7 @@ void cv_ttyClose() {
   s_wasMouse = 0;
 }
 
-void cv_ttyWrite(const char* text, size_t length) { writeAll(1, text, length); }
+void cv_ttyWrite(const char* text, size_t length) { cv_writeAll(1, text, length); }
 
 void cv_ttyTouched() { s_touched = 1; }
 
@@ -325,21 +336,12 @@ void cv_ttyResume() { reenterNow(); }
 
 void cv_ttyJournal(const char* text, size_t length) {
   if (!s_alt) return;
+  std::string shown;
+  cv_renderCaret(shown, text, length);
   s_journalBusy = 1;
-  size_t n = s_journalLength;
-  for (size_t i = 0; i < length && n + 2 <= kJournalSize; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 32 && c != '\n' && c != '\r' && c != '\t' && c != '\b') {
-      s_journal[n++] = '^';
-      s_journal[n++] = static_cast<char>(c + 64);
-    } else if (c == 127) {
-      s_journal[n++] = '^';
-      s_journal[n++] = '?';
-    } else {
-      s_journal[n++] = static_cast<char>(c);
-    }
-  }
-  s_journalLength = n;
+  const size_t n = std::min(shown.size(), kJournalSize - s_journalLength);
+  std::memcpy(s_journal + s_journalLength, shown.data(), n);
+  s_journalLength = s_journalLength + n;
   s_journalBusy = 0;
 }
 

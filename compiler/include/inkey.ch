@@ -22,13 +22,13 @@
 #define K_CTRL_PGDN       30
 
 #define K_ALT_UP          408
-#define K_ALT_DOWN        417
+#define K_ALT_DOWN        416
 #define K_ALT_LEFT        411
 #define K_ALT_RIGHT       413
 #define K_ALT_HOME        407
 #define K_ALT_END         415
 #define K_ALT_PGUP        409
-#define K_ALT_PGDN        418
+#define K_ALT_PGDN        417
 
 // editing and control keys
 #define K_ENTER           13
@@ -47,7 +47,8 @@
 #define K_CTRL_BS         127
 #define K_CTRL_TAB        404
 #define K_ALT_ENTER       284
-#define K_ALT_INS         419
+#define K_ALT_INS         418
+#define K_ALT_DEL         419
 #define K_ALT_ESC         257
 #define K_ALT_BS          270
 #define K_ALT_TAB         421

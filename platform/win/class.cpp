@@ -32,7 +32,10 @@ LRESULT defProc(uintptr_t, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 ATOM addClass(const WNDCLASSA* wc, bool system) {
   if (!wc || !wc->lpszClassName || IS_INTRESOURCE(wc->lpszClassName) || !*wc->lpszClassName) return 0;
-  if (findByName(wc->lpszClassName)) return 0;  // already registered
+  if (findByName(wc->lpszClassName)) {
+    SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+    return 0;
+  }
   if (wc->cbClsExtra < 0 || wc->cbWndExtra < 0 || wc->cbClsExtra > 40 || wc->cbWndExtra > 4096) return 0;
   auto c = std::make_unique<CvClass>();
   c->name = wc->lpszClassName;
@@ -103,7 +106,10 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
 
 BOOL UnregisterClassA(const char* className, HINSTANCE) {
   CvClass* c = cv_classFind(className);
-  if (!c || c->system || c->windows > 0) return 0;
+  if (!c || c->system || c->windows > 0) {
+    SetLastError(c ? ERROR_INVALID_HANDLE : ERROR_CLASS_DOES_NOT_EXIST);
+    return 0;
+  }
   for (auto it = s_classes.begin(); it != s_classes.end(); ++it) {
     if (it->get() == c) {
       if (c->atom != kDialogAtom) GlobalDeleteAtom(c->atom);

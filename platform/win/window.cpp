@@ -139,16 +139,25 @@ void cv_winCollect() {
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                      int width, int height, HWND parentHandle, HMENU menuOrId, HINSTANCE instance, LPARAM lpParam) {
   CvClass* cls = cv_classFind(className);
-  if (!cls) return 0;
+  if (!cls) {
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return 0;
+  }
   CvWindow* desktop = cv_winDesktop();
   CvWindow* parent = desktop;
   CvWindow* owner = nullptr;
   if (style & WS_CHILD) {
     parent = cv_win(parentHandle);
-    if (!parent || parent == desktop) return 0;
+    if (!parent || parent == desktop) {
+      SetLastError(parentHandle ? ERROR_INVALID_WINDOW_HANDLE : ERROR_TLW_WITH_WSCHILD);
+      return 0;
+    }
   } else if (parentHandle) {
     owner = cv_winTopLevel(cv_win(parentHandle));
-    if (!owner) return 0;
+    if (!owner) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
   }
   if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CAPTION | WS_CLIPSIBLINGS;  // overlapped
   if (!(style & WS_CHILD)) style |= WS_CLIPSIBLINGS;
@@ -256,7 +265,10 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
 
 BOOL DestroyWindow(HWND hwnd) {
   CvWindow* w = cv_win(hwnd);
-  if (!w || w == cv_winDesktop() || w->destroying) return 0;
+  if (!w || w == cv_winDesktop() || w->destroying) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
   w->destroying = true;
   if (w->style & WS_CHILD && !(w->exStyle & WS_EX_NOPARENTNOTIFY)) {
     cv_winSend(w->parent, WM_PARENTNOTIFY, MAKELONG(WM_DESTROY, w->id), static_cast<LPARAM>(hwnd));

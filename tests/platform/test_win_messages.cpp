@@ -74,6 +74,9 @@ TEST_F(Messages, CreationCanBeRefused) {
   EXPECT_EQ(lines[lines.size() - 2], "WM_DESTROY refused");
   EXPECT_EQ(lines.back(), "WM_NCDESTROY refused");
   EXPECT_EQ(CreateWindowExA(0, "NOSUCHCLASS", "", WS_POPUP, 0, 0, 1, 1, 0, 0, 0, 0), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS + 0u);
+  EXPECT_EQ(CreateWindowExA(0, "LOGWND", "", WS_CHILD, 0, 0, 1, 1, 0x4000, 0, 0, 0), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE + 0u);
 }
 
 TEST_F(Messages, SendsNestAndReturnTheirResults) {

@@ -20,6 +20,7 @@
 #include "rdd/ntx_key.h"
 #include "rdd/ntx_tree.h"
 #include "rdd/ntx_walk.h"
+#include "runtime/numround.h"
 
 namespace {
 
@@ -57,6 +58,34 @@ TEST(NtxKey, NumbersSortAsTheirValues) {
   const double values[] = {-1000, -12.5, -12, -1, -0.5, 0, 0.5, 1, 12, 12.5, 999};
   for (size_t i = 0; i + 1 < std::size(values); ++i) {
     EXPECT_LT(encodeNumber(values[i], true, 8, 1), encodeNumber(values[i + 1], true, 8, 1)) << values[i];
+  }
+}
+
+// The digits made by hand are those printf makes, for values of every size.
+TEST(NtxKey, NumbersAsPrintfPrintsThem) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> mantissa(-1, 1);
+  for (int i = 0; i < 200000; ++i) {
+    const uint16_t length = static_cast<uint16_t>(1 + random() % 24);
+    const uint16_t decimals = static_cast<uint16_t>(random() % 4 == 0 ? 0 : random() % 6);
+    const double value = mantissa(random) * std::pow(10.0, static_cast<double>(random() % 17));
+    const double rounded = cv_numRound(value, decimals) == 0 ? 0 : cv_numRound(value, decimals);
+    char text[700];
+    if (decimals > 0) {
+      std::snprintf(text, sizeof text, "%0*.*f", length, decimals, rounded);
+    } else if (length < 10) {
+      std::snprintf(text, sizeof text, "%0*lld", length, static_cast<long long>(rounded));
+    } else {
+      std::snprintf(text, sizeof text, "%0*.0f", length, rounded);
+    }
+    std::string expect(text);
+    if (!expect.empty() && expect[0] == '-') {
+      expect[0] = ',';
+      for (size_t k = 1; k < expect.size(); ++k)
+        if (expect[k] >= '0' && expect[k] <= '9') expect[k] = static_cast<char>(92 - expect[k]);
+    }
+    expect.resize(length, '\0');
+    ASSERT_EQ(encodeNumber(value, true, length, decimals), expect) << value << " " << length << "," << decimals;
   }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Stream-mode checks (standard output a file): Ctrl+Break from outside (SIGINT) cancels
-# the program with the cancel trace unless setting 12 is off, and CV_SCREEN_DUMP writes
-# the final screen.
+# the program with the cancel trace unless setting 12 is off, a second one ends a program
+# that never polls, and CV_SCREEN_DUMP writes the final screen.
 #   stream_term.sh CASE CVRUN SOURCEDIR
 set -u
 case_name=$1 cvrun=$2 src=$3
@@ -37,6 +37,18 @@ case "$case_name" in
     [ "$(cat rc)" = 0 ] || failure "exit code $(cat rc)"
     grep -q "Cancelled" err && failure "cancelled with setting 12 off"
     grep -q "not cancelled" out || failure "the program did not go on"
+    ;;
+  stuck)
+    # A loop without calls never polls: the second Ctrl+Break ends the process.
+    "$cvrun" "$src/tty/loop.prg" stuck >out 2>err </dev/null &
+    pid=$!
+    for _ in $(seq 100); do grep -q LOOPING err 2>/dev/null && break; sleep 0.05; done
+    kill -INT "$pid"; sleep 0.2
+    kill -0 "$pid" 2>/dev/null || failure "ended by the first break"
+    kill -INT "$pid"
+    wait "$pid"
+    rc=$?
+    [ "$rc" = 130 ] || failure "exit code $rc, expected 130 (SIGINT)"
     ;;
   dump)
     CV_SCREEN_DUMP=$work/screen.txt "$cvrun" "$src/tty/dump.prg" >out 2>err </dev/null

@@ -85,11 +85,12 @@ case "$case_name" in
     T send-keys -t cv Up Down Left Right Home End PPage NPage IC DC
     T send-keys -t cv F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 S-F1 C-F1 M-F1
     T send-keys -t cv C-Left C-Right C-Up C-Down C-Home C-End C-PPage C-NPage M-Up M-Left M-Down
+    T send-keys -t cv M-Right M-Home M-End M-PPage M-NPage M-IC M-DC
     T send-keys -t cv M-a M-z M-1 M-c M-d C-a C-c C-j C-z q
     wait_for DONE || exit 1
-    got=$(screen | tr '\n' ' ' | sed -e 's/.*READY //' -e 's/ *DONE.*//' -e 's/  */ /g')
+    got=$(tr -d '\032' <"$work/keys.txt")
     want="97 13 9 271 8 27 5 24 19 4 1 6 18 3 22 7 28 -1 -2 -3 -4 -5 -6 -7 -8 -9 -40 -41 -10 -20 -30"
-    want="$want 26 2 397 401 29 23 31 30 408 411 416 286 300 376 302 1 3 10 26"
+    want="$want 26 2 397 401 29 23 31 30 408 411 416 413 407 415 409 417 418 419 286 300 376 302 1 3 10 26"
     expect_eq "key codes" "$want" "$got"
     expect_restored 0
     ;;
@@ -129,6 +130,18 @@ case "$case_name" in
       *) failure "GR+/R cells read back as: $colours" ;;
     esac
     expect_eq "alternate screen while it runs" "1" "$(modes | cut -d' ' -f1)"
+    T send-keys -t cv x
+    expect_restored 0
+    ;;
+  batch)
+    start batch.prg
+    wait_for BEFORE || exit 1
+    sleep 0.2
+    screen | grep -qF INSIDE && failure "drawn inside the batch"
+    expect_eq "the cursor inside the batch" "0" "$(modes | cut -d' ' -f2)"
+    T send-keys -t cv x
+    wait_for INSIDE || exit 1
+    expect_eq "the cursor after the batch" "1" "$(modes | cut -d' ' -f2)"
     T send-keys -t cv x
     expect_restored 0
     ;;

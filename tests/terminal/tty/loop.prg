@@ -5,6 +5,10 @@ PROCEDURE Main(cBreak)
       SET(12, .F.)
    ENDIF
    OutErr("LOOPING" + Chr(10))
+   IF cBreak == "stuck"
+      DO WHILE .T.          // no call: nothing polls
+      ENDDO
+   ENDIF
    DO WHILE Seconds() - t < 2
       Work()
    ENDDO
