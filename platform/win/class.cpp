@@ -107,7 +107,8 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
 BOOL UnregisterClassA(const char* className, HINSTANCE) {
   CvClass* c = cv_classFind(className);
   if (!c || c->system || c->windows > 0) {
-    SetLastError(c ? ERROR_INVALID_HANDLE : ERROR_CLASS_DOES_NOT_EXIST);
+    constexpr DWORD kClassHasWindows = 1412;  // ERROR_CLASS_HAS_WINDOWS
+    SetLastError(!c ? ERROR_CLASS_DOES_NOT_EXIST : c->system ? ERROR_ACCESS_DENIED : kClassHasWindows);
     return 0;
   }
   for (auto it = s_classes.begin(); it != s_classes.end(); ++it) {
