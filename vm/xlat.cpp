@@ -195,7 +195,10 @@ class Translator {
       *end = i + 1;
       return true;
     }
-    if (op(i) == OP_PUSHDOUBLE) {
+    // A double constant whose item is fixed: below 1e9 its width is the rule's, not its
+    // width byte, and its decimals are its own (255 means SET DECIMALS as it is when the
+    // constant is pushed, which a leaf cannot keep).
+    if (op(i) == OP_PUSHDOUBLE && at(i)[10] != 255 && cv_pcDouble(at(i) + 1) < 1000000000.0) {
       out->kind = CvXLeafKind::Double;
       out->d = cv_pcDouble(at(i) + 1);
       out->decimals = at(i)[10];
