@@ -159,6 +159,7 @@ class X11 : public CvBackend {
               visual_->green_mask == 0xFF00 && visual_->blue_mask == 0xFF;
     cv_clockSetVirtual(false);
     cv_fontUseSystemFonts(true);
+    cv_gdiSetScreenSize(DisplayWidth(d_, screen_), DisplayHeight(d_, screen_));
   }
   ~X11() override {
     for (auto& [h, w] : windows_) releaseImage(w);

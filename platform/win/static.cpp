@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/gdi.h"
+#include "platform/res/res.h"
 #include "platform/win/controls.h"
 
 namespace {
@@ -101,6 +102,11 @@ LRESULT cv_staticProc(uintptr_t, HWND hwnd, UINT message, WPARAM wParam, LPARAM 
       return DefWindowProcA(hwnd, message, wParam, lParam);
     case WM_CREATE:
       if (kind(w->style) == SS_ICON) s->icon = iconFromText(w);
+      if (kind(w->style) == SS_BITMAP && !w->text.empty()) {
+        s->bitmap = w->text[0] == '#'
+                        ? LoadBitmapA(w->instance, MAKEINTRESOURCEA(static_cast<unsigned>(std::atoi(w->text.c_str() + 1))))
+                        : LoadBitmapA(w->instance, w->text.c_str());
+      }
       return 0;
     case WM_PAINT: cv_ctlPaint(hwnd, paint); return 0;
     case WM_ERASEBKGND: return 1;

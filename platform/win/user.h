@@ -374,6 +374,8 @@ HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count);
 BOOL DestroyAcceleratorTable(HACCEL table);
 int CopyAcceleratorTableA(HACCEL table, ACCEL* entries, int count);
 int TranslateAcceleratorA(HWND hwnd, HACCEL table, const MSG* msg);
+// An accelerator table from a module's RT_ACCELERATOR resource.
+HACCEL LoadAcceleratorsA(HINSTANCE instance, const char* name);
 
 // ---- Painting -------------------------------------------------------------------------
 inline constexpr UINT RDW_INVALIDATE = 0x0001, RDW_INTERNALPAINT = 0x0002, RDW_ERASE = 0x0004,

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "compiler/rc/rc.h"
 #include "platform/gdi/gdi.h"
+#include "platform/res/res.h"
 #include "platform/win/address.h"
 #include "platform/win/dlgbuild.h"
 #include "platform/win/dlgtemplate.h"
@@ -354,6 +356,54 @@ TEST_F(Dialogs, UnwindingEndsTheModalLoopAndDestroysTheDialog) {
   cv_loopSetUnwinding(false);
   EXPECT_EQ(GetActiveWindow(), 0u);  // the dialog is gone
   EXPECT_EQ(backend->events, (std::vector<std::string>{"open Sample", "close Sample -1"}));
+}
+
+TEST_F(Dialogs, DialogsAndAcceleratorsComeFromResources) {
+  const std::string script =
+      "#define IDC_NAME 10\n"
+      "TESTDLG DIALOGEX 10, 10, 150, 60\n"
+      "STYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
+      "CAPTION \"From a resource\"\n"
+      "FONT 8, \"MS Sans Serif\"\n"
+      "BEGIN\n"
+      "  LTEXT \"&Name:\", -1, 5, 5, 40, 8\n"
+      "  AUTOCHECKBOX \"Check\", IDC_NAME, 50, 5, 60, 10, WS_TABSTOP\n"
+      "  DEFPUSHBUTTON \"OK\", IDOK, 40, 40, 40, 14\n"
+      "  PUSHBUTTON \"Cancel\", IDCANCEL, 90, 40, 40, 14\n"
+      "END\n"
+      "KEYS ACCELERATORS\n"
+      "BEGIN\n"
+      "  \"S\", 100, VIRTKEY, CONTROL\n"
+      "  VK_F5, 101, VIRTKEY\n"
+      "END\n";
+  std::vector<uint8_t> res;
+  cvc::Diagnostics diag;
+  ASSERT_TRUE(cvrc::compile("test.rc", &script, cvrc::Options{}, res, diag));
+  ASSERT_TRUE(cv_resAttach(0, res.data(), res.size()));
+  seen.endOn = 0;
+  backend->onWait = [] {
+    cv_inputKey(VK_RETURN, true);
+    cv_inputKey(VK_RETURN, false);
+  };
+  EXPECT_EQ(DialogBoxParamA(0, "TESTDLG", 0, cv_procDialog(dialogProc), 5), IDOK * 100);
+  EXPECT_EQ(seen.init, 5);
+  EXPECT_EQ(backend->events.front(), "open From a resource");
+  HWND d = CreateDialogParamA(0, "testdlg", 0, cv_procDialog(dialogProc), 0);
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(GetDlgItem(d, 10));
+  DestroyWindow(d);
+  EXPECT_EQ(DialogBoxParamA(0, "NOSUCH", 0, cv_procDialog(dialogProc), 0), -1);
+  EXPECT_EQ(CreateDialogParamA(0, MAKEINTRESOURCEA(77), 0, cv_procDialog(dialogProc), 0), 0u);
+  HACCEL keys = LoadAcceleratorsA(0, "KEYS");
+  ASSERT_TRUE(keys);
+  ACCEL entries[4];
+  ASSERT_EQ(CopyAcceleratorTableA(keys, entries, 4), 2);
+  EXPECT_EQ(entries[0].key, 'S');
+  EXPECT_EQ(entries[0].fVirt, FVIRTKEY | FCONTROL);
+  EXPECT_EQ(entries[1].key, VK_F5);
+  EXPECT_EQ(entries[1].cmd, 101);
+  DestroyAcceleratorTable(keys);
+  cv_resDetach(0);
 }
 
 TEST_F(Dialogs, AMessageBoxWithoutAnAnswerOfTheDisplayIsARealDialog) {

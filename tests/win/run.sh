@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The window test program end to end.
-#   run.sh CASE WINAPP SOURCEDIR
+#   run.sh CASE WINAPP SOURCEDIR CVPIX
 #   headless    the script winapp.ui: the log, the transcript and the snapshot's pixels
 #   unattended  no script, no terminal: SC_CLOSE ends it, exit code 0
 #   refused     no script and a window that will not close: exit code 3 after three rounds
 #   x11         the same actions through xdotool under Xvfb: the same log, and a
 #               screenshot equal to the headless snapshot (skipped without Xvfb)
 set -u
-case_name=$1; app=$2; src=$3
+case_name=$1; app=$2; src=$3; cvpix=$4
 work=$(mktemp -d)
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"; }
@@ -32,7 +32,7 @@ case "$case_name" in
     expect_eq "log" "$(cat "$src/winapp.log")" "$(cat log.txt)"
     expect_eq "transcript" "$(cat "$src/winapp.ts")" "$(cat transcript.txt)"
     expect_eq "error output" "" "$(cat err.txt)"
-    [ -s winapp.png ] || { echo "FAIL: no snapshot"; fail=1; }
+    "$cvpix" check "$src/winapp.png.check" "$work" || fail=1
     ;;
   unattended)
     CV_DISPLAY=headless "$app" >log.txt 2>err.txt </dev/null
