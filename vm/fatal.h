@@ -1,4 +1,4 @@
-// Fatal internal errors 9001-9022: the heading, the text, the call trace, exit code 1.
+// Fatal internal errors 9001-9023: the heading, the text, the call trace, exit code 1.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +27,8 @@ enum : uint32_t {
   CV_FATAL_COPYSELF = 9020,
   CV_FATAL_MEMVARSYMBOL = 9021,
   CV_FATAL_OVERFLOW = 9022,
+  // After the language table's last: raised with its own text, "Stack overflow".
+  CV_FATAL_STACKOVERFLOW = 9023,
 };
 
 // text none: the language table's entry for the code. The text is formatted with the

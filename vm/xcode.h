@@ -1,0 +1,140 @@
+// The translated form the interpreter runs: each function's pcode (and each block's, and
+// each macro's) translated once into instructions of 8-byte words,
+//
+//   word 0   the handler's address in the loop (its number in builds without computed
+//            goto): the loop jumps through it, so dispatch costs one load and one jump;
+//   word 1   the descriptor: the translated opcode (CvXOp), and the offset in the pcode
+//            of the first pcode instruction it stands for;
+//   word 2.. its operands, decoded once: frame slot numbers (base-relative: slot 1 is
+//            self, slot n + 1 local n), constant items of the translation, symbol
+//            records, jump targets as instruction addresses, caches of the call sites.
+//
+// The operators and stores read operands that a push right before them gave from where
+// they lie (a local, a constant) and hand their result to the instruction right after
+// them (a store into a local, a conditional jump), by the modes of vm/xops.def. An
+// instruction does its work in line for the values it was made for (numbers, plain
+// arrays, strings for the comparisons); for any other value it first pushes the
+// operands it read in place, as the pcode would have, and runs the operator's own
+// function, then the store or the jump, so that errors, messages and every value are
+// what the pcode gives (vm/xslow.cpp).
+//
+// The original pcode stays as it is: listings, the debugger's lines, block bodies and
+// the macro compiler read it. Translations of compiled functions (and the blocks in
+// them) are kept until the process ends; those of transient code (a macro run, a
+// macro-compiled block) live as long as the run or the block body.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "vm/item.h"
+#include "vm/pcode.h"
+#include "vm/symbol.h"
+
+enum class CvXFamily : uint8_t { Plain, Binary, ArrayPush, ArrayPop, ForTest, Unary, PopLocal, RetValue, Return, Jump, Message };
+// Operand modes and result destinations (vm/xops.def).
+enum class CvXMode : uint8_t { N, S, L, I, K };
+enum class CvXDest : uint8_t { N, S, L, F, T };
+
+enum CvXOp : uint16_t {
+#define CV_XOP(name, words, family, opcode, a, b, c, d) XO_##name,
+#include "vm/xops.def"
+#undef CV_XOP
+  XO_COUNT_
+};
+constexpr int CV_XOP_COUNT = XO_COUNT_;
+
+struct CvXOpInfo {
+  const char* name;
+  uint8_t words;
+  CvXFamily family;
+  uint8_t opcode;  // the pcode instruction it stands for
+  CvXMode mode[3];
+  CvXDest dest;
+};
+
+inline constexpr CvXOpInfo cv_xopInfo[CV_XOP_COUNT] = {
+#define CV_XOP(name, words, family, opcode, a, b, c, d) \
+  {#name, words, CvXFamily::family, opcode, {CvXMode::a, CvXMode::b, CvXMode::c}, CvXDest::d},
+#include "vm/xops.def"
+#undef CV_XOP
+};
+
+struct CvXCode;
+struct CvXFunction;
+
+union CvXWord {
+  const void* label;
+  intptr_t n;
+  CvItem* item;
+  CvSymbol* symbol;
+  const CvXWord* to;
+  const uint8_t* pcode;
+  const char* text;
+  CvXCode* code;
+  CvFunc function;
+  const CvXFunction* callee;
+  struct {
+    uint16_t op;  // CvXOp
+    uint16_t spare;
+    uint32_t offset;  // of its first pcode instruction
+  } desc;
+};
+static_assert(sizeof(CvXWord) == 8, "a word is 8 bytes");
+
+// The translation of one unit of pcode: a function's body, a block's body, a macro.
+struct CvXCode {
+  const uint8_t* pcode;
+  uint32_t length;
+  CvSymbol* symbols;
+  std::vector<CvXWord> words;
+  // Constant items the instructions point at, never moved; a string constant's text lies
+  // in texts (it is copied by the push, never released).
+  std::deque<CvItem> constants;
+  std::deque<std::string> texts;
+  // Blocks defined in this code, translated with it; owned.
+  std::vector<CvXCode*> blocks;
+  // Where each pcode offset that can be reached other than by falling through starts
+  // in the words (jump targets, recover addresses), sorted by offset.
+  std::vector<std::pair<uint32_t, uint32_t>> targets;
+  bool fused;  // made with the superinstructions of the translated loop
+  bool permanent = false;  // kept until the process ends (a compiled function's)
+
+  const CvXWord* start() const { return words.data(); }
+  // The instruction that the pcode at a target offset became.
+  const CvXWord* at(uint32_t offset) const;
+  ~CvXCode();
+};
+
+// A compiled function's pcode, as its native entry runs it (cv_vmRegisterPcode).
+struct CvXFunction {
+  const uint8_t* pcode;
+  uint32_t length;
+  CvSymbol* symbols;
+  const uint8_t** translation;  // the entry's slot: a CvXCode once the first call made it
+};
+// The pcode that a native entry runs, or none.
+const CvXFunction* cv_xlatFunctionOf(CvFunc entry);
+// The translation of a compiled function, made on its first call.
+CvXCode* cv_xlatFunctionCode(const CvXFunction* function);
+
+// Deletes a transient translation (none: nothing).
+void cv_xlatRelease(CvXCode* code);
+
+// Translates pcode: the whole of a compiled function's, or a block's or a macro's
+// (transient: the caller deletes it). Fusing follows cv_xlatEnabled.
+CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols);
+
+// The superinstructions are made unless CORVINA_NOFUSE is set in the environment: then
+// every pcode instruction becomes one plain instruction (the plain loop).
+bool cv_xlatEnabled();
+
+// The loop's handler addresses, by translated opcode (filled on the loop's first run).
+extern const void* const* cv_xlabels;
+void cv_xlabelsInit();
+
+// Writes the translated form of code as text, one instruction a line (cvc --list).
+std::string cv_xlatListing(const CvXCode* code);
