@@ -285,16 +285,20 @@ void seqClose(bool* canRecover) {
 // its caller's.
 struct Activation {
   const CvXCode* code;
-  CvSymbol* symbols;
   Activation* caller;     // run in the loop: the caller's; else none
   const CvXWord* resume;  // run in the loop: the caller's instruction after the call
+  intptr_t after;         // run in the loop: what the call does with the value (afterCall)
   uint32_t privatesBase;  // the privates base its end restores
   int32_t entrySequenceBase;  // the sequence base its end restores
   bool canRecover;        // it opened the innermost active sequence
   bool callerDebugging;   // run in the loop: the caller's debugging flag
-  bool pushValue;         // run in the loop: the call pushes the return item (FUNCTION, SEND)
+  bool eval;              // a block run by EVAL: EVAL's frame lies below the block's
   CvFrameSave save;       // run in the loop: what leaving its frame restores
+  CvFrameSave evalSave;   // eval: what leaving EVAL's frame restores
 };
+
+// What a call does with its value (the last word of a call instruction).
+constexpr intptr_t kPush = -1, kDrop = -2, kLeave = 0;  // > 0: into that frame slot
 
 // The store: reserved as address space once (pages that are never reached cost
 // nothing), never moved. Its size is the depth of pcode calls a program may reach.
@@ -354,6 +358,138 @@ void callNative(CvFunc function, uint16_t argCount) {
   cv_frameLeave(&save);
   if (CV_UNLIKELY(cv_vm.debugging)) cv_vmDebugEndHook();
   cv_vm.debugging = debugging;
+}
+
+// A call's value once the call has returned: pushed as FUNCTION and SEND push it, then,
+// for a call that took over the instruction after it, stored into a local or dropped.
+// A request raised by the call is taken with the value pushed, before that instruction,
+// as the loop would take it after the call. True: the request is to be looked at.
+CV_HOT bool afterCall(intptr_t after) {
+  if (after == kLeave) return cv_vm.request != 0;
+  const uint16_t request = cv_vm.request;
+  if (after == kPush || request == CV_REQ_BREAK || request == CV_REQ_QUIT || request == CV_REQ_ENDPROC) {
+    cv_stackPushItem(&cv_stack.returnItem);
+    return request != 0;
+  }
+  if (after > 0) {
+    CvItem* dest = cv_stack.base[after];
+    if (CV_UNLIKELY(CV_IS_BYREF(dest))) dest = cv_itemUnRef(dest);
+    const CvItem* value = &cv_stack.returnItem;
+    if (CV_LIKELY(!CV_IS_COMPLEX(dest) && !CV_IS_COMPLEX(value))) {
+      cv_itemCopySimple(dest, value);
+    } else {
+      CvItem copy;
+      copy.type = ITEM_NIL;
+      cvx::copyInto(&copy, value);
+      cvx::replace(dest, copy);
+    }
+  }
+  return false;
+}
+
+// The activation a call from the loop enters or a return goes back to, and where the
+// loop goes on.
+struct Resume {
+  const CvXWord* ip;
+  Activation* act;
+};
+
+// Opens the frame of the call at ip and starts the compiled function's translation in
+// an activation whose caller is act: cv_vmDo's and cv_vmSend's steps for it. Out of
+// line: the loop keeps its registers, this its own.
+[[gnu::noinline]] Resume enterCall(const CvXWord* ip, const CvXFunction* callee, Activation* act) {
+  const int argc = static_cast<int>(ip[2].n);
+  Activation* const next = nextActivation();
+  const CvXCode* const code = codeOf(callee);
+  cv_frameEnter(&next->save, static_cast<uint16_t>(argc));
+  next->callerDebugging = cv_vm.debugging;
+  cv_vm.debugging = false;
+  next->code = code;
+  next->caller = act;
+  next->resume = ip + 6;
+  next->after = ip[5].n;
+  next->eval = false;
+  next->privatesBase = code->symbols ? cv_memvarPrivatesBase() : 0;
+  next->entrySequenceBase = cv_vm.sequenceBase;
+  next->canRecover = false;
+  s_activationNext = next + 1;
+  if (CV_LIKELY(argc <= code->frameParams)) {
+    // the callee's FRAME: its missing slots, NIL already above the top
+    const int count = code->frameLocals + code->frameParams - argc;
+    cv_stackRoomFor(count);
+    cv_stack.top += count;
+    return {code->start() + code->body, next};
+  }
+  return {code->start(), next};
+}
+
+// EVAL( block, ... ) called from the loop with a block: EVAL's frame opened as cv_vmDo
+// opens it for the native function, then EVAL's and cv_vmDoBlock's steps, and the
+// block's translation started in an activation whose caller is act. The frames, the
+// lines and the items on the stack are those of the native road.
+[[gnu::noinline]] Resume enterEval(const CvXWord* ip, Activation* act) {
+  const int argc = static_cast<int>(ip[2].n);
+  Activation* const next = nextActivation();
+  cv_frameEnter(&next->evalSave, static_cast<uint16_t>(argc));
+  next->callerDebugging = cv_vm.debugging;
+  cv_vm.debugging = false;
+  // EVAL: __EVAL, a copy of the block, the other arguments (references stay references)
+  CvItem* block = cv_stack.base[2];
+  if (CV_IS_BYREF(block)) block = cv_itemUnRef(block);
+  cv_stackRoomFor(argc + 1);
+  putSymbol(*cv_stack.top, cv_vmEvalSymbol());
+  ++cv_stack.top;
+  **cv_stack.top = *block;
+  ++block->item.asBlock.value->references;
+  ++cv_stack.top;
+  for (int i = 2; i <= argc; ++i) cv_stackPushItemRoomed(cv_stack.base[i + 1]);
+  // the block's call, as cv_vmDo makes it
+  if (CV_UNLIKELY(cv_hooks.pollKeyboard != nullptr)) cv_hooks.pollKeyboard();
+  const uint16_t passed = static_cast<uint16_t>(argc - 1);
+  CvItem* const frame = cv_frameEnterPushed(&next->save, passed);
+  const CvItem* const self = cv_stackSelf();
+  for (uint32_t n = passed; n < self->item.asBlock.paramcnt; ++n) cv_stackPushNil();
+  frame->item.asSymbol.lineno = self->item.asBlock.lineno;
+  CvBlockBody* const body = self->item.asBlock.value;
+  cv_stack.statics = self->item.asBlock.statics;
+  if (!body->xcode) {
+    body->xcode = cv_xlatTranslate(body->code, 0, body->symbols);
+    body->ownsXcode = true;
+  }
+  const CvXCode* const code = body->xcode;
+  next->code = code;
+  next->caller = act;
+  next->resume = ip + 6;
+  next->after = ip[5].n;
+  next->eval = true;
+  next->privatesBase = code->symbols ? cv_memvarPrivatesBase() : 0;
+  next->entrySequenceBase = cv_vm.sequenceBase;
+  next->canRecover = false;
+  s_activationNext = next + 1;
+  return {code->start(), next};
+}
+
+// The end of a callee run in the loop, its privates and sequences put back already:
+// cv_vmDo's epilogue, then what its call does with the value. The activation is given
+// back first: clearing the callee's slots may run code that takes it again.
+[[gnu::noinline]] Resume leaveCall(Activation* done) {
+  const CvFrameSave save = done->save;
+  const bool debugging = done->callerDebugging;
+  const intptr_t after = done->after;
+  const Resume resume{done->resume, done->caller};
+  s_activationNext = done;
+  if (CV_UNLIKELY(done->eval)) {
+    const CvFrameSave evalSave = done->evalSave;
+    cv_frameLeave(&save);  // the block's frame, then EVAL's
+    cv_vmLeaveUndebugged();
+    cv_frameLeave(&evalSave);
+  } else {
+    cv_frameLeave(&save);
+  }
+  if (CV_UNLIKELY(cv_vm.debugging)) cv_vmDebugEndHook();
+  cv_vm.debugging = debugging;
+  afterCall(after);
+  return resume;
 }
 
 void run(const CvXCode* code, CvSymbol* symbols);
@@ -426,6 +562,7 @@ void cv_vmRunBlock(CvBlockBody* body) {
 namespace {
 
 void run(const CvXCode* code, CvSymbol* symbols) {
+  (void)symbols;  // code->symbols
   static const void* const labels[CV_XOP_COUNT] = {
 #define CV_XOP(name, words, family, opcode, a, b, c, d) &&x_##name,
 #include "vm/xops.def"
@@ -438,15 +575,14 @@ void run(const CvXCode* code, CvSymbol* symbols) {
 
   Activation self;  // the function this loop was started for
   self.code = code;
-  self.symbols = symbols;
   self.caller = nullptr;
   self.resume = nullptr;
-  self.privatesBase = symbols ? cv_memvarPrivatesBase() : 0;
+  self.privatesBase = code->symbols ? cv_memvarPrivatesBase() : 0;
   // Sequences opened by this call end with it, also when it leaves through a RETURN
   // inside BEGIN SEQUENCE: the base is put back as it was on entry.
   self.entrySequenceBase = cv_vm.sequenceBase;
   self.canRecover = false;
-  Activation* act = &self;  // the running function's (symbols is its symbols)
+  Activation* act = &self;  // the running function's
   const CvXWord* ip = code->start();
 
 #define XOP(name) x_##name:
@@ -479,33 +615,19 @@ void run(const CvXCode* code, CvSymbol* symbols) {
     ip = (r) ? ip[(w) - 1].to : ip + (w);      \
     DISPATCH();                                \
   } while (0)
-// Opens the frame of the call prepared on the stack and runs the compiled function's
-// translation in this loop (cv_vmDo's and cv_vmSend's steps for it).
-#define ENTER(callee, argc, push)                                        \
-  do {                                                                   \
-    Activation* const next_ = nextActivation();                          \
-    const CvXCode* const code_ = codeOf(callee);                         \
-    cv_frameEnter(&next_->save, static_cast<uint16_t>(argc));            \
-    next_->callerDebugging = cv_vm.debugging;                            \
-    cv_vm.debugging = false;                                             \
-    next_->code = code_;                                                 \
-    next_->symbols = symbols = (callee)->symbols;                        \
-    next_->caller = act;                                                 \
-    next_->resume = ip + 5;                                              \
-    next_->pushValue = (push);                                           \
-    next_->privatesBase = symbols ? cv_memvarPrivatesBase() : 0;         \
-    next_->entrySequenceBase = cv_vm.sequenceBase;                       \
-    next_->canRecover = false;                                           \
-    s_activationNext = next_ + 1;                                        \
-    act = next_;                                                         \
-    ip = code_->start();                                                 \
-    DISPATCH();                                                          \
+#define ENTER(callee)                          \
+  do {                                         \
+    const Resume r_ = enterCall(ip, callee, act); \
+    ip = r_.ip;                                \
+    act = r_.act;                              \
+    DISPATCH();                                \
   } while (0)
 
   DISPATCH();
 
   // ---- the families (vm/xops.def) ----
 #define XH_Plain(name, words, opcode, a, b, c, d)
+#define XH_Call(name, words, opcode, a, b, c, d)
 #define XH_Binary(name, words, opcode, a, b, c, d)                                      \
   x_##name : {                                                                          \
     const int r_ = cvx::binary<opcode, CvXMode::a, CvXMode::b, CvXDest::d>(ip);         \
@@ -587,11 +709,18 @@ slow:
     // The privates base goes back to what it was when the block started, so the
     // function that evaluated the block releases its own privates when it ends.
     // Privates the block made stay: they belong to that function, as before.
-    if (symbols) {
+    if (act->code->symbols) {
       cv_memvarPrivatesBase();                       // nothing lies above the base now...
       cv_memvarSetPrivatesBase(act->privatesBase);  // ...so this only restores it
     }
     cv_vm.sequenceBase = act->entrySequenceBase;
+    if (act->caller) {
+      const Resume r = leaveCall(act);
+      ip = r.ip;
+      act = r.act;
+      if (CV_UNLIKELY(cv_vm.request)) goto request;
+      DISPATCH();
+    }
     return;
   }
   XOP(ENDPROC) goto leave;
@@ -606,10 +735,6 @@ slow:
     cv_stackPush();
     QUIET(3);
   }
-  XOP(PUSHSTR)
-    cv_itemPutCL(*cv_stack.top, ip[2].text, static_cast<uint32_t>(ip[3].n));
-    cv_stackPush();
-    QUIET(4);
 
   // ---- frames, locals, statics ----
   XOP(FRAME) frame(static_cast<int>(ip[2].n), static_cast<int>(ip[3].n)); QUIET(4);
@@ -653,50 +778,63 @@ slow:
   XOP(MPUSHSYM) cv_stackPushSymbol(dynSymbol(ip[2].n)); NEXT(3);
   XOP(MMESSAGE) message(dynSymbol(ip[2].n)); NEXT(3);
   XOP(FUNCTION)
+  XOP(FUNCTION_L)
+  XOP(FUNCTION_N)
   XOP(DO) {
     // cv_vmDo's call: a compiled function runs in this loop, a native one in its frame;
     // the rare conditions it watches take its own road.
-    const bool value = ip[1].desc.op == XO_FUNCTION;
     const int argc = static_cast<int>(ip[2].n);
-    if (value) clearReturnItem();
+    if (ip[1].desc.op != XO_DO) clearReturnItem();
     if (CV_LIKELY(!(cv_vm.callWatch | cv_vm.argLevel))) {
       CvItem** const call = cv_stack.top - (argc + 2);
       if (CV_LIKELY(call >= cv_stack.items) && CV_LIKELY((*call)->type == ITEM_SYMBOL) &&
           CV_LIKELY(call[1]->type == ITEM_NIL)) {
         if (const CvFunc function = cv_vmFunctionOf((*call)->item.asSymbol.value)) {
+          if (function == CV_FUNC_EVAL && argc >= 1) {
+            const CvItem* block = call[2];
+            if (CV_IS_BYREF(block)) block = cv_itemUnRef(const_cast<CvItem*>(block));
+            if (block->type == ITEM_BLOCK) {
+              if (CV_UNLIKELY(cv_hooks.pollKeyboard != nullptr)) cv_hooks.pollKeyboard();
+              const Resume r = enterEval(ip, act);
+              ip = r.ip;
+              act = r.act;
+              DISPATCH();
+            }
+          }
           if (CV_UNLIKELY(cv_hooks.pollKeyboard != nullptr)) cv_hooks.pollKeyboard();
-          if (const CvXFunction* callee = calleeOf(ip, function)) ENTER(callee, argc, value);
+          if (const CvXFunction* callee = calleeOf(ip, function)) ENTER(callee);
           callNative(function, static_cast<uint16_t>(argc));
-          if (value) cv_stackPushItem(&cv_stack.returnItem);
-          NEXT(5);
+          goto call_done;
         }
       }
     }
     cv_vmDo(static_cast<uint16_t>(argc));
-    if (value) cv_stackPushItem(&cv_stack.returnItem);
-    NEXT(5);
+    goto call_done;
   }
-  XOP(SEND) {
+  XOP(SEND)
+  XOP(SEND_L)
+  XOP(SEND_N) {
     // cv_vmSend's common case: the class layer answers a data member in place, or names
     // the method, which runs in this loop when it is compiled.
     const int argc = static_cast<int>(ip[2].n);
     clearReturnItem();
     if (CV_LIKELY(!cv_vmSendIsRare()) && CV_LIKELY(cv_hooks.sendInPlace != nullptr)) {
       CvFunc method = nullptr;
-      if (cv_hooks.sendInPlace(static_cast<uint16_t>(argc), &method)) {
-        cv_stackPushItem(&cv_stack.returnItem);
-        NEXT(5);
-      }
+      if (cv_hooks.sendInPlace(static_cast<uint16_t>(argc), &method)) goto call_done;
       if (method) {
-        if (const CvXFunction* callee = calleeOf(ip, method)) ENTER(callee, argc, true);
+        if (const CvXFunction* callee = calleeOf(ip, method)) ENTER(callee);
         callNative(method, static_cast<uint16_t>(argc));
-        cv_stackPushItem(&cv_stack.returnItem);
-        NEXT(5);
+        goto call_done;
       }
     }
     cv_vmSend(static_cast<uint16_t>(argc));
-    cv_stackPushItem(&cv_stack.returnItem);
-    NEXT(5);
+    goto call_done;
+  }
+call_done: {
+    const intptr_t after = ip[5].n;
+    ip += 6;
+    if (CV_UNLIKELY(afterCall(after))) goto request;
+    DISPATCH();
   }
   XOP(FUNCPTR) funcPtr(); NEXT(2);
 
@@ -704,13 +842,13 @@ slow:
   XOP(PUSHBLOCK) {
     const uint8_t* pc = ip[2].pcode;
     const uint16_t count = cv_pcU16(pc + 5);
-    CvBlockBody* body = cv_blockNew(pc + 7 + 2 * count, count, pc + 7, symbols);
+    CvBlockBody* body = cv_blockNew(pc + 7 + 2 * count, count, pc + 7, act->code->symbols);
     if (act->code->permanent) body->xcode = ip[3].code;
     cv_blockPush(body, cv_pcU16(pc + 3));
     NEXT(4);
   }
   XOP(PUSHBLOCKSHORT) {
-    CvBlockBody* body = cv_blockNew(ip[2].pcode + 2, 0, nullptr, symbols);
+    CvBlockBody* body = cv_blockNew(ip[2].pcode + 2, 0, nullptr, act->code->symbols);
     if (act->code->permanent) body->xcode = ip[3].code;
     cv_blockPush(body, 0);
     NEXT(4);
@@ -779,7 +917,7 @@ slow:
   XOP(MACROTEXT) cv_vmMacroRun(OP_MACROTEXT, 0); NEXT(2);
   XOP(MACROPUSHARG) {
     const uint32_t values = cv_vmMacroRun(OP_MACROPUSHARG, static_cast<uint8_t>(ip[2].n));
-    cv_vmMacroPushArg(values, ip[3].pcode, symbols);
+    cv_vmMacroPushArg(values, ip[3].pcode, act->code->symbols);
     NEXT(4);
   }
   XOP(MACROPUSHLIST) cv_vmMacroPushList(cv_vmMacroRun(OP_MACROPUSHLIST, static_cast<uint8_t>(ip[2].n))); NEXT(3);
@@ -835,24 +973,15 @@ request:
   }
 
 leave:
-  if (symbols) cv_memvarSetPrivatesBase(act->privatesBase);
+  if (act->code->symbols) cv_memvarSetPrivatesBase(act->privatesBase);
   cv_vm.sequenceBase = act->entrySequenceBase;
   if (act->caller) {
     // A callee run in this loop ends: cv_vmDo's epilogue, then the caller goes on after
     // its call. The activation is given back first: clearing the callee's slots may run
     // code that calls in a loop and takes it again.
-    Activation* const done = act;
-    const CvFrameSave save = done->save;
-    const bool debugging = done->callerDebugging;
-    const bool pushValue = done->pushValue;
-    ip = done->resume;
-    act = done->caller;
-    symbols = act->symbols;
-    s_activationNext = done;
-    cv_frameLeave(&save);
-    if (CV_UNLIKELY(cv_vm.debugging)) cv_vmDebugEndHook();
-    cv_vm.debugging = debugging;
-    if (pushValue) cv_stackPushItem(&cv_stack.returnItem);
+    const Resume r = leaveCall(act);
+    ip = r.ip;
+    act = r.act;
     if (CV_UNLIKELY(cv_vm.request)) goto request;
     DISPATCH();
   }

@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@
 #include "vm/pcode.h"
 #include "vm/symbol.h"
 
-enum class CvXFamily : uint8_t { Plain, Binary, ArrayPush, ArrayPop, ForTest, Unary, PopLocal, RetValue, Return, Jump, Message };
+enum class CvXFamily : uint8_t { Plain, Call, Binary, ArrayPush, ArrayPop, ForTest, Unary, PopLocal, RetValue, Return, Jump, Message };
 // Operand modes and result destinations (vm/xops.def).
 enum class CvXMode : uint8_t { N, S, L, I, K };
 enum class CvXDest : uint8_t { N, S, L, F, T };
@@ -91,15 +92,21 @@ struct CvXCode {
   uint32_t length;
   CvSymbol* symbols;
   std::vector<CvXWord> words;
-  // Constant items the instructions point at, never moved; a string constant's text lies
-  // in texts (it is copied by the push, never released).
+  // Constant items the instructions point at, never moved; a string constant's text
+  // lies in texts, held forever (vm/memory.h): pushing it shares it.
   std::deque<CvItem> constants;
-  std::deque<std::string> texts;
+  std::deque<std::unique_ptr<char[]>> texts;
   // Blocks defined in this code, translated with it; owned.
   std::vector<CvXCode*> blocks;
   // Where each pcode offset that can be reached other than by falling through starts
   // in the words (jump targets, recover addresses), sorted by offset.
   std::vector<std::pair<uint32_t, uint32_t>> targets;
+  // A first FRAME, which a call from the loop does itself (skipping it) when it passes
+  // no more arguments than the function has parameters: its operands, and the word
+  // after it; frameParams -1: none.
+  int frameLocals = 0;
+  int frameParams = -1;
+  uint32_t body = 0;
   bool fused;  // made with the superinstructions of the translated loop
   bool permanent = false;  // kept until the process ends (a compiled function's)
 

@@ -11,6 +11,7 @@
 
 #include "vm/array.h"
 #include "vm/block.h"
+#include "vm/memory.h"
 #include "vm/numrules.h"
 #include "vm/operators.h"
 #include "vm/pcode.h"
@@ -56,12 +57,14 @@ CV_XHOT void dropAny(CvItem* item) {
   --cv_stack.top;
 }
 
-// A copy of an item into dest (NIL), as a push of it copies it: shared bodies take one
-// more holder, a string its own text.
+// A copy of an item into dest (NIL), as a push of it copies it: shared bodies and texts
+// take one more holder.
 CV_XHOT void copyInto(CvItem* dest, const CvItem* source) {
   const uint16_t type = source->type;
   if (__builtin_expect(!(type & (ITEM_STRING | ITEM_ARRAY | ITEM_BLOCK | ITEM_MEMVAR)), 1)) {
     cv_itemCopySimple(dest, source);
+  } else if ((type | ITEM_MEMOFLAG) == ITEM_MEMO && cv_xshare(source->item.asString.value)) {
+    *dest = *source;
   } else if (type == ITEM_ARRAY && source->item.asArray.value) {
     *dest = *source;
     ++source->item.asArray.value->holders;
@@ -73,14 +76,9 @@ CV_XHOT void copyInto(CvItem* dest, const CvItem* source) {
   }
 }
 
-// A constant of the translation into dest (NIL): its text is copied for a string.
-CV_XHOT void constInto(CvItem* dest, const CvItem* k) {
-  if (__builtin_expect(!(k->type & ITEM_STRING), 1)) {
-    *dest = *k;
-  } else {
-    cv_itemPutCL(dest, k->item.asString.value, k->item.asString.length);
-  }
-}
+// A constant of the translation into dest (NIL): a string's text is held forever, so
+// its copy is the cell.
+CV_XHOT void constInto(CvItem* dest, const CvItem* k) { *dest = *k; }
 
 // The value an operand of mode m gives its instruction, as the push of it would have
 // left it, into dest (NIL).

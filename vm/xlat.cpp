@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "vm/fatal.h"
+#include "vm/memory.h"
 #include "vm/pcode.h"
 #include "vm/vm.h"
 #include "vm/xcode.h"
@@ -200,11 +201,14 @@ class Translator {
     return &out_->constants.back();
   }
   CvItem* stringConstant(const char* text, uint32_t length) {
-    out_->texts.emplace_back(text, length);
+    out_->texts.push_back(std::make_unique<char[]>(CV_XHEADER + length + 1));
+    char* value = cv_xforever(out_->texts.back().get(), length);
+    std::memcpy(value, text, length);
+    value[length] = '\0';
     CvItem item{};
     item.type = ITEM_STRING;
     item.item.asString.length = length;
-    item.item.asString.value = out_->texts.back().data();
+    item.item.asString.value = value;
     return constant(item);
   }
   CvItem* wholeConstant(size_t i);
@@ -234,6 +238,7 @@ class Translator {
   size_t retValue(size_t i);
   size_t condJump(size_t i, bool onTrue);
   size_t message(size_t i);
+  size_t call(size_t i);
   void jump(size_t i, uint32_t target);
   void plain(CvXOp xop, size_t i) { emit(xop, ins_[i].off); }
   void withSymbol(CvXOp xop, size_t i, uint16_t index) { w(emit(xop, ins_[i].off) + 2).symbol = &symbols_[index]; }
@@ -272,10 +277,6 @@ void Translator::flush() {
     const Held& h = held_[j];
     if (h.mode == CvXMode::L) {
       w(emit(XO_PUSHLOCAL, h.off) + 2).n = h.slot;
-    } else if (h.item->type == ITEM_STRING) {
-      const size_t index = emit(XO_PUSHSTR, h.off);
-      w(index + 2).text = h.item->item.asString.value;
-      w(index + 3).n = h.item->item.asString.length;
     } else {
       w(emit(XO_PUSHK, h.off) + 2).item = h.item;
     }
@@ -491,6 +492,36 @@ size_t Translator::message(size_t i) {
   return 1;
 }
 
+// FUNCTION or SEND, and what becomes of its value: pushed, or stored into a local or
+// dropped by the instruction after it.
+size_t Translator::call(size_t i) {
+  const uint8_t* pc = at(i);
+  const bool send = op(i) == OP_SEND || op(i) == OP_SENDSHORT;
+  const intptr_t argc = (op(i) == OP_FUNCTION || op(i) == OP_SEND) ? cv_pcU16(pc + 1) : pc[1];
+  CvXOp xop = send ? XO_SEND : XO_FUNCTION;
+  size_t used = 1;
+  intptr_t slot = 0;
+  if (fuse_ && joins(i + 1)) {
+    const uint8_t next = op(i + 1);
+    if (next == OP_POPLOCAL || next == OP_POPLOCALNEAR) {
+      const int n = next == OP_POPLOCAL ? cv_pcS16(at(i + 1) + 1) : static_cast<int8_t>(at(i + 1)[1]);
+      if (n >= 0) {
+        xop = send ? XO_SEND_L : XO_FUNCTION_L;
+        slot = n + 1;
+        used = 2;
+      }
+    } else if (next == OP_POP) {
+      xop = send ? XO_SEND_N : XO_FUNCTION_N;
+      used = 2;
+    }
+  }
+  const size_t index = emit(xop, ins_[i].off);
+  w(index + 2).n = argc;
+  // what the call does with its value (vm/execute.cpp): push it, store it, drop it
+  w(index + 5).n = cv_xopInfo[xop].dest == CvXDest::L ? slot : (cv_xopInfo[xop].dest == CvXDest::S ? -1 : -2);
+  return used;
+}
+
 // An unconditional jump. A backward jump to a conditional jump whose operands are all
 // read in place (perhaps after a LINE) becomes a copy of it that jumps back into the
 // loop when the test holds, and a jump to where the test goes otherwise.
@@ -652,12 +683,9 @@ size_t Translator::step(size_t i) {
     }
     case OP_MPUSHSYM: withNumber(XO_MPUSHSYM, i, cv_pcU32(pc + 1)); break;
     case OP_MMESSAGE: withNumber(XO_MMESSAGE, i, cv_pcU32(pc + 1)); break;
-    case OP_DO: withNumber(XO_DO, i, cv_pcU16(pc + 1)); break;
+    case OP_DO: withNumber(XO_DO, i, cv_pcU16(pc + 1)); break;  // its value stays (word 5: 0)
     case OP_DOSHORT: withNumber(XO_DO, i, pc[1]); break;
-    case OP_FUNCTION: withNumber(XO_FUNCTION, i, cv_pcU16(pc + 1)); break;
-    case OP_FUNCTIONSHORT: withNumber(XO_FUNCTION, i, pc[1]); break;
-    case OP_SEND: withNumber(XO_SEND, i, cv_pcU16(pc + 1)); break;
-    case OP_SENDSHORT: withNumber(XO_SEND, i, pc[1]); break;
+    case OP_FUNCTION: case OP_FUNCTIONSHORT: case OP_SEND: case OP_SENDSHORT: return call(i);
     case OP_PUSHBLOCK:
     case OP_PUSHBLOCKSHORT: {
       const uint32_t header = x.op == OP_PUSHBLOCK ? 7u + 2u * cv_pcU16(pc + 5) : 2u;
@@ -777,6 +805,11 @@ CvXCode* Translator::run() {
     i += step(i);
   }
   flush();
+  if (!ins_.empty() && ins_[0].op == OP_FRAME) {
+    out_->frameLocals = pcode_[1];
+    out_->frameParams = pcode_[2];
+    out_->body = cv_xopInfo[XO_FRAME].words;
+  }
   // The end: what a jump past the last instruction reaches (nothing valid: fatal 9014).
   wordAt_[length_] = static_cast<int32_t>(out_->words.size());
   emit(XO_BAD, length_);

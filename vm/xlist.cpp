@@ -47,12 +47,18 @@ void listCode(const CvXCode* code, const std::string& indent, std::string& out) 
       std::snprintf(line, sizeof line, " -> %zu", static_cast<size_t>(w.to - words));
       out += line;
     };
-    if (info.family == CvXFamily::Plain) {
+    if (info.family == CvXFamily::Call) {
+      std::snprintf(line, sizeof line, " %ld", static_cast<long>(ip[2].n));
+      out += line;
+      if (info.dest == CvXDest::L) {
+        std::snprintf(line, sizeof line, " => slot %ld", static_cast<long>(ip[5].n));
+        out += line;
+      }
+    } else if (info.family == CvXFamily::Plain) {
       switch (ip[1].desc.op) {
         case XO_JUMP: case XO_SEQEND: target(ip[2]); break;
         case XO_MACROPUSHINDEX: target(ip[3]); break;
         case XO_PUSHK: out += " " + itemText(ip[2].item); break;
-        case XO_PUSHSTR: out += " \"" + std::string(ip[2].text, static_cast<size_t>(ip[3].n)) + "\""; break;
         case XO_PUSHSYM: case XO_PUSHFUNC: case XO_SFRAME: case XO_STATICS: case XO_PUSHMEMVAR:
         case XO_PUSHMEMVARREF: case XO_POPMEMVAR: case XO_PARAMETER: case XO_PUSHVARIABLE:
         case XO_POPVARIABLE: case XO_PUSHFIELD: case XO_POPFIELD: case XO_PUSHALIASEDFIELD:

@@ -23,13 +23,9 @@ void pushOperand(CvXMode mode, const CvXWord& word) {
     if (CV_IS_BYREF(source)) source = cv_itemUnRef(source);
     cv_stackPushItem(source);
   } else {
-    const CvItem* k = word.item;
-    if (k->type & ITEM_STRING) {
-      cv_itemPutCL(cv_stackTop(), k->item.asString.value, k->item.asString.length);
-      cv_stackPush();
-    } else {
-      cv_stackPushItem(k);
-    }
+    // a constant: a string's text is held forever, so its copy is the cell
+    **cv_stack.top = *word.item;
+    cv_stackPush();
   }
 }
 
