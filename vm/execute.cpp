@@ -360,6 +360,23 @@ void callNative(CvFunc function, uint16_t argCount) {
   cv_vm.debugging = debugging;
 }
 
+// The same for a call whose symbol item the loop has looked at (it records its own
+// slot, as it was pushed): the frame opened in line.
+CV_HOT void callNativeAt(CvItem** frame, CvFunc function, uint16_t argCount) {
+  CvItem* const symbol = *frame;
+  const CvFrameSave save{cv_stackBaseIndex(), cv_stack.statics};
+  symbol->item.asSymbol.lineno = 0;
+  symbol->item.asSymbol.paramcnt = argCount;
+  symbol->item.asSymbol.stackbase = save.base;
+  cv_stack.base = frame;
+  const bool debugging = cv_vm.debugging;
+  cv_vm.debugging = false;
+  function();
+  cv_frameLeave(&save);
+  if (CV_UNLIKELY(cv_vm.debugging)) cv_vmDebugEndHook();
+  cv_vm.debugging = debugging;
+}
+
 // A call's value once the call has returned: pushed as FUNCTION and SEND push it, then,
 // for a call that took over the instruction after it, stored into a local or dropped.
 // A request raised by the call is taken with the value pushed, before that instruction,
@@ -545,7 +562,7 @@ void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbo
 }
 
 void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
-  const std::unique_ptr<CvXCode> code(cv_xlatTranslate(pcode, 0, symbols));
+  const std::unique_ptr<CvXCode> code(cv_xlatTranslate(pcode, 0, symbols, true));
   run(code.get(), symbols);
 }
 
@@ -637,7 +654,7 @@ void run(const CvXCode* code, CvSymbol* symbols) {
 #define XH_ArrayPush(name, words, opcode, a, b, c, d)                                   \
   x_##name : {                                                                          \
     const int r_ = cvx::arrayPush<CvXMode::a, CvXMode::b, CvXDest::d>(ip);             \
-    if (CV_LIKELY(r_ >= 0)) QUIET(words);                                               \
+    if (CV_LIKELY(r_ >= 0)) XEXIT_##d(r_, words);                                       \
     goto slow;                                                                          \
   }
 #define XH_ArrayPop(name, words, opcode, a, b, c, d)                                    \
@@ -803,7 +820,7 @@ slow:
           }
           if (CV_UNLIKELY(cv_hooks.pollKeyboard != nullptr)) cv_hooks.pollKeyboard();
           if (const CvXFunction* callee = calleeOf(ip, function)) ENTER(callee);
-          callNative(function, static_cast<uint16_t>(argc));
+          callNativeAt(call, function, static_cast<uint16_t>(argc));
           goto call_done;
         }
       }

@@ -80,7 +80,7 @@ union CvXWord {
   const CvXFunction* callee;
   struct {
     uint16_t op;  // CvXOp
-    uint16_t spare;
+    uint16_t line;  // the line an instruction whose LINE was dropped sets before its slow path, or 0
     uint32_t offset;  // of its first pcode instruction
   } desc;
 };
@@ -132,8 +132,10 @@ CvXCode* cv_xlatFunctionCode(const CvXFunction* function);
 void cv_xlatRelease(CvXCode* code);
 
 // Translates pcode: the whole of a compiled function's, or a block's or a macro's
-// (transient: the caller deletes it). Fusing follows cv_xlatEnabled.
-CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols);
+// (transient: the caller deletes it); length 0: up to the last instruction reached from
+// the start. Fusing follows cv_xlatEnabled; code that runs once (a macro's) keeps its
+// LINEs, whose analysis would cost more than it saves.
+CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, bool once = false);
 
 // The superinstructions are made unless CORVINA_NOFUSE is set in the environment: then
 // every pcode instruction becomes one plain instruction (the plain loop).

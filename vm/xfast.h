@@ -306,6 +306,17 @@ CV_XHOT int arrayPush(const CvXWord* ip) {
   const CvItem* index = operand<B>(ip, 3, 1);
   const CvItem* e = element(array, index);
   if (!e) return -1;
+  if constexpr (DST == D::F || DST == D::T) {
+    // the element is the condition of the jump after it
+    if (e->type != ITEM_LOGICAL) return -1;
+    const int holds = e->item.asLogical.value != 0;
+    if constexpr (B == M::S) dropPlain(cv_stack.top[-1]);
+    if constexpr (A == M::S) {
+      dropArrayHold(array);
+      --cv_stack.top;
+    }
+    return holds;
+  }
   // The element is copied out before the array's slot lets go: it may be the last holder.
   CvItem value;
   value.type = ITEM_NIL;

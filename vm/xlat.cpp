@@ -145,6 +145,24 @@ CvXOp formOf(CvXFamily family, uint8_t opcode, CvXMode a, CvXMode b, CvXMode c, 
   return found->second;
 }
 
+// Whether an instruction may need the frame's line to be the running one: it runs
+// code, raises an error, or records the line (a block made, a block allocated). The
+// families set the line of a dropped LINE themselves before their slow path; the
+// instructions below neither fail nor record it.
+bool needsLine(CvXOp xop) {
+  const CvXOpInfo& info = cv_xopInfo[xop];
+  if (info.family == CvXFamily::Call) return true;
+  if (info.family != CvXFamily::Plain) return false;
+  switch (xop) {
+    case XO_JUMP: case XO_PUSHLOCAL: case XO_PUSHK: case XO_PUSHNIL: case XO_PUSHDOUBLE: case XO_PUSHFUNC:
+    case XO_PUSHSYM: case XO_POP: case XO_DUPLICATE: case XO_FRAME: case XO_SFRAME: case XO_PUSHLOCALREF:
+    case XO_PUSHDETACHED: case XO_POPDETACHED: case XO_ENDPROC: case XO_ENDBLOCK: case XO_BAD: case XO_LINE:
+      return false;
+    default:
+      return true;
+  }
+}
+
 // A push held back: the operand it gives.
 struct Held {
   CvXMode mode = CvXMode::N;  // L, I or K; N: none
@@ -155,8 +173,8 @@ struct Held {
 
 class Translator {
  public:
-  Translator(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, bool fuse)
-      : pcode_(pcode), length_(length), symbols_(symbols), fuse_(fuse) {}
+  Translator(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, bool fuse, bool once = false)
+      : pcode_(pcode), length_(length), symbols_(symbols), fuse_(fuse), once_(once) {}
 
   CvXCode* run();
 
@@ -165,6 +183,7 @@ class Translator {
   uint32_t length_;
   CvSymbol* symbols_;
   bool fuse_;
+  bool once_;  // runs once: its LINEs stay
   CvXCode* out_ = nullptr;
   std::vector<Ins> ins_;
   std::vector<uint8_t> barrier_;  // by offset: nothing joins across it
@@ -190,7 +209,7 @@ class Translator {
     head.label = cv_xlabels[xop];
     CvXWord& desc = out_->words[index + 1];
     desc.desc.op = xop;
-    desc.desc.spare = 0;
+    desc.desc.line = 0;
     desc.desc.offset = off;
     return index;
   }
@@ -239,6 +258,8 @@ class Translator {
   size_t condJump(size_t i, bool onTrue);
   size_t message(size_t i);
   size_t call(size_t i);
+  void dropLines();
+  bool debugInfo_ = false;  // the unit carries debugger information: every LINE stays
   void jump(size_t i, uint32_t target);
   void plain(CvXOp xop, size_t i) { emit(xop, ins_[i].off); }
   void withSymbol(CvXOp xop, size_t i, uint16_t index) { w(emit(xop, ins_[i].off) + 2).symbol = &symbols_[index]; }
@@ -364,6 +385,9 @@ size_t Translator::arrayPush(size_t i) {
       slot = n + 1;
       used = 2;
     }
+  } else if (fuse_ && joins(i + 1) && (isJumpFalse(op(i + 1)) || isJumpTrue(op(i + 1)))) {
+    dest = isJumpFalse(op(i + 1)) ? CvXDest::F : CvXDest::T;
+    used = 2;
   }
   const CvXMode a = array.mode == CvXMode::N ? CvXMode::S : array.mode;
   const CvXMode b = index.mode == CvXMode::N ? CvXMode::S : index.mode;
@@ -371,7 +395,14 @@ size_t Translator::arrayPush(size_t i) {
   const size_t at = emit(formOf(CvXFamily::ArrayPush, OP_ARRAYPUSH, a, b, CvXMode::N, dest), firstOff(ops, 2, ins_[i].off));
   setOperand(at, 2, array);
   setOperand(at, 3, index);
-  if (dest == CvXDest::L) w(at + 4).n = slot;
+  if (dest == CvXDest::L) {
+    w(at + 4).n = slot;
+  } else if (dest == CvXDest::F || dest == CvXDest::T) {
+    int64_t target = 0;
+    jumpTarget(this->at(i + 1), ins_[i + 1].off, &target);
+    jumpTo(at + 4, static_cast<uint32_t>(target));
+    branchTarget_[at] = static_cast<uint32_t>(target);
+  }
   return used;
 }
 
@@ -766,12 +797,132 @@ size_t Translator::step(size_t i) {
     case OP_MACROLIST: plain(XO_MACROLIST, i); break;
     case OP_MACROLISTEND: plain(XO_MACROLISTEND, i); break;
     case OP_LINE: withNumber(XO_LINE, i, cv_pcU16(pc + 1)); break;
-    case OP_LOCALNAME: w(emit(XO_LOCALNAME, off) + 2).pcode = pc; break;
-    case OP_STATICNAME: w(emit(XO_STATICNAME, off) + 2).pcode = pc; break;
-    case OP_MODULENAME: w(emit(XO_MODULENAME, off) + 2).pcode = pc; break;
+    case OP_LOCALNAME: w(emit(XO_LOCALNAME, off) + 2).pcode = pc; debugInfo_ = true; break;
+    case OP_STATICNAME: w(emit(XO_STATICNAME, off) + 2).pcode = pc; debugInfo_ = true; break;
+    case OP_MODULENAME: w(emit(XO_MODULENAME, off) + 2).pcode = pc; debugInfo_ = true; break;
     default: plain(XO_BAD, i); break;  // no such opcode: fatal 9014 when it runs
   }
   return 1;
+}
+
+// LINEs that nothing reads are dropped. A LINE's region is what runs after it until
+// the next LINE, following jumps. When no instruction of the region may need the
+// frame's line (needsLine), and every instruction of it is reached by LINEs of one line
+// number only, the LINE goes: the region's family instructions carry its number and set
+// it before their slow path (cv_xSlow), where an error or a message could read it.
+// Recover addresses start with an unknown line, the entry with line 0.
+void Translator::dropLines() {
+  std::vector<CvXWord>& words = out_->words;
+  const size_t size = words.size();
+  std::vector<size_t> starts;
+  std::vector<int32_t> ordinal(size + 1, -1);
+  for (size_t at = 0; at < size; at += cv_xopInfo[words[at + 1].desc.op].words) {
+    ordinal[at] = static_cast<int32_t>(starts.size());
+    starts.push_back(at);
+  }
+  const size_t count = starts.size();
+  ordinal[size] = static_cast<int32_t>(count);
+  std::vector<int32_t> startOf(size, -1);
+  for (size_t k = 0; k < count; ++k)
+    for (size_t at = starts[k]; at < (k + 1 < count ? starts[k + 1] : size); ++at) startOf[at] = static_cast<int32_t>(k);
+  // The jumps of each instruction, as instruction numbers.
+  std::vector<std::vector<int32_t>> jumps(count);
+  const auto targetOf = [&](size_t word) { return ordinal[word] >= 0 ? ordinal[word] : -1; };
+  for (const auto& [word, offset] : toOffset_) {
+    const int32_t index = offset <= length_ ? wordAt_[offset] : -1;
+    if (index >= 0) jumps[startOf[word]].push_back(targetOf(static_cast<size_t>(index)));
+  }
+  for (const auto& [word, index] : toWord_) jumps[startOf[word]].push_back(targetOf(index));
+  // Owners: the LINEs (instruction numbers) whose region an instruction lies in; -1 the
+  // entry's, -2 unknown.
+  std::vector<std::vector<int32_t>> owners(count);
+  std::vector<int32_t> work;
+  const auto reach = [&](int32_t k, int32_t owner) {
+    if (k < 0 || static_cast<size_t>(k) >= count) return;
+    std::vector<int32_t>& set = owners[static_cast<size_t>(k)];
+    for (int32_t o : set)
+      if (o == owner) return;
+    set.push_back(owner);
+    work.push_back(k);
+  };
+  reach(0, -1);
+  for (const CvXWord* ip = words.data(); ip < words.data() + size; ip += cv_xopInfo[ip[1].desc.op].words) {
+    if (ip[1].desc.op == XO_SEQBEGIN) {
+      const uint32_t recover = static_cast<uint32_t>(ip[2].n);
+      if (recover <= length_ && wordAt_[recover] >= 0) reach(targetOf(static_cast<size_t>(wordAt_[recover])), -2);
+    }
+  }
+  while (!work.empty()) {
+    const int32_t k = work.back();
+    work.pop_back();
+    const CvXWord* ip = &words[starts[static_cast<size_t>(k)]];
+    const CvXOp xop = static_cast<CvXOp>(ip[1].desc.op);
+    const CvXOpInfo& info = cv_xopInfo[xop];
+    for (int32_t owner : std::vector<int32_t>(owners[static_cast<size_t>(k)])) {
+      const int32_t out = xop == XO_LINE ? k : owner;
+      for (int32_t target : jumps[static_cast<size_t>(k)]) reach(target, out);
+      const bool falls = !(xop == XO_JUMP || xop == XO_ENDPROC || xop == XO_ENDBLOCK || xop == XO_BAD ||
+                           xop == XO_SEQEND || info.family == CvXFamily::Return);
+      if (falls) reach(k + 1, out);
+    }
+  }
+  const auto lineOf = [&](int32_t owner) -> intptr_t {
+    return owner >= 0 ? words[starts[static_cast<size_t>(owner)] + 2].n : (owner == -1 ? 0 : -1);
+  };
+  std::vector<bool> keep(count, false);
+  for (size_t k = 0; k < count; ++k) {
+    const std::vector<int32_t>& set = owners[k];
+    // A LINE reads no line: what reaches it does not matter.
+    if (set.empty() || words[starts[k] + 1].desc.op == XO_LINE) continue;
+    bool mixed = false;
+    for (int32_t o : set) mixed |= lineOf(o) < 0 || lineOf(o) != lineOf(set[0]);
+    const CvXOp xop = static_cast<CvXOp>(words[starts[k] + 1].desc.op);
+    if (mixed || (xop != XO_LINE && needsLine(xop))) {
+      for (int32_t o : set)
+        if (o >= 0) keep[static_cast<size_t>(o)] = true;
+    }
+  }
+  // Unreached LINEs stay (nothing runs them); the family instructions of a dropped
+  // LINE's region take its number.
+  std::vector<bool> drop(count, false);
+  for (size_t k = 0; k < count; ++k)
+    drop[k] = words[starts[k] + 1].desc.op == XO_LINE && !keep[k] && !owners[k].empty();
+  for (size_t k = 0; k < count; ++k) {
+    const std::vector<int32_t>& set = owners[k];
+    if (set.empty() || set[0] < 0 || !drop[static_cast<size_t>(set[0])]) continue;
+    CvXWord& desc = words[starts[k] + 1];
+    if (desc.desc.op != XO_LINE) desc.desc.line = static_cast<uint16_t>(lineOf(set[0]));
+  }
+  // The words without the dropped LINEs; a jump to one goes to what follows it.
+  std::vector<size_t> moved(count + 1);
+  size_t next = 0;
+  for (size_t k = 0; k < count; ++k) {
+    moved[k] = next;
+    if (!drop[k]) next += cv_xopInfo[words[starts[k] + 1].desc.op].words;
+  }
+  moved[count] = next;
+  const auto remap = [&](size_t word) {
+    const int32_t k = word < size ? startOf[word] : static_cast<int32_t>(count);
+    const size_t base = k < static_cast<int32_t>(count) ? starts[static_cast<size_t>(k)] : size;
+    return moved[static_cast<size_t>(k)] + (word - base);
+  };
+  std::vector<CvXWord> kept;
+  kept.reserve(next);
+  for (size_t k = 0; k < count; ++k) {
+    if (drop[k]) continue;
+    const size_t from = starts[k];
+    kept.insert(kept.end(), words.begin() + static_cast<std::ptrdiff_t>(from),
+                words.begin() + static_cast<std::ptrdiff_t>(from + cv_xopInfo[words[from + 1].desc.op].words));
+  }
+  for (auto& [word, offset] : toOffset_) word = remap(word);
+  for (auto& [word, index] : toWord_) {
+    word = remap(word);
+    index = remap(index);
+  }
+  for (int32_t& index : wordAt_)
+    if (index >= 0) index = static_cast<int32_t>(remap(static_cast<size_t>(index)));
+  if (out_->frameParams >= 0) out_->body = static_cast<uint32_t>(remap(out_->body));
+  words.swap(kept);
 }
 
 CvXCode* Translator::run() {
@@ -813,6 +964,7 @@ CvXCode* Translator::run() {
   // The end: what a jump past the last instruction reaches (nothing valid: fatal 9014).
   wordAt_[length_] = static_cast<int32_t>(out_->words.size());
   emit(XO_BAD, length_);
+  if (fuse_ && !debugInfo_ && !once_) dropLines();
 
   for (const auto& [word, offset] : toOffset_) {
     int32_t index = offset <= length_ ? wordAt_[offset] : -1;
@@ -882,7 +1034,7 @@ bool cv_xlatEnabled() {
   return enabled;
 }
 
-CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols) {
+CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, bool once) {
   if (length == 0) length = extent(pcode);
-  return Translator(pcode, length, symbols, cv_xlatEnabled()).run();
+  return Translator(pcode, length, symbols, cv_xlatEnabled(), once).run();
 }

@@ -104,6 +104,10 @@ void listCode(const CvXCode* code, const std::string& indent, std::string& out) 
         out += ip[3].symbol->name;
       }
     }
+    if (ip[1].desc.line) {
+      std::snprintf(line, sizeof line, "  (line %u)", ip[1].desc.line);
+      out += line;
+    }
     out += "\n";
     if (ip[1].desc.op == XO_PUSHBLOCK || ip[1].desc.op == XO_PUSHBLOCKSHORT) {
       if (const CvXCode* block = ip[3].code) listCode(block, indent + "    ", out);

@@ -69,6 +69,8 @@ void runOperator(uint8_t opcode) {
 
 const CvXWord* cv_xSlow(const CvXWord* ip) {
   const CvXOpInfo& info = cv_xopInfo[ip[1].desc.op];
+  // The line of a LINE the translation dropped: what errors and messages read from here.
+  if (const uint16_t line = ip[1].desc.line) (*cv_stack.base)->item.asSymbol.lineno = line;
   const int count = operandCount(info.family);
   for (int k = 0; k < count; ++k)
     if (info.mode[k] != CvXMode::S) pushOperand(info.mode[k], ip[2 + k]);
