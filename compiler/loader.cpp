@@ -96,7 +96,7 @@ std::string cv_listTranslated(const CompiledModule& mod) {
   for (const CompiledFunction& f : mod.functions) {
     std::unique_ptr<CvXCode> code(cv_xlatTranslate(f.pcode.data(), static_cast<uint32_t>(f.pcode.size()), symbols.data()));
     out += "function " + f.name + " (" + std::to_string(code->words.size()) + " words, " +
-           (code->fused ? "translated" : "plain") + ")\n";
+           (code->level == 2 ? "translated" : code->level == 1 ? "plain" : "stack") + ")\n";
     out += cv_xlatListing(code.get());
     out += "\n";
   }

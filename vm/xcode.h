@@ -107,7 +107,7 @@ struct CvXCode {
   int frameLocals = 0;
   int frameParams = -1;
   uint32_t body = 0;
-  bool fused;  // made with the superinstructions of the translated loop
+  int level;  // what the translation was made with (cv_xlatLevel)
   bool permanent = false;  // kept until the process ends (a compiled function's)
 
   const CvXWord* start() const { return words.data(); }
@@ -133,13 +133,18 @@ void cv_xlatRelease(CvXCode* code);
 
 // Translates pcode: the whole of a compiled function's, or a block's or a macro's
 // (transient: the caller deletes it); length 0: up to the last instruction reached from
-// the start. Fusing follows cv_xlatEnabled; code that runs once (a macro's) keeps its
+// the start. The form follows cv_xlatLevel; code that runs once (a macro's) keeps its
 // LINEs, whose analysis would cost more than it saves.
 CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, bool once = false);
 
-// The superinstructions are made unless CORVINA_NOFUSE is set in the environment: then
-// every pcode instruction becomes one plain instruction (the plain loop).
-bool cv_xlatEnabled();
+// What the translation makes, by the environment variable CORVINA_NOFUSE:
+//   2 (unset)  the translated loop: operand and destination kinds, and the joins of
+//              instructions (a call's symbol and NIL, a store into the return item with
+//              the end, threaded loop tests, dropped LINEs);
+//   1 (set)    the plain loop: operand and destination kinds only;
+//   0 ("stack") one instruction for each pcode instruction, operands decoded (for
+//              comparisons).
+int cv_xlatLevel();
 
 // The loop's handler addresses, by translated opcode (filled on the loop's first run).
 extern const void* const* cv_xlabels;

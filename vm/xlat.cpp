@@ -173,8 +173,9 @@ struct Held {
 
 class Translator {
  public:
-  Translator(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, bool fuse, bool once = false)
-      : pcode_(pcode), length_(length), symbols_(symbols), fuse_(fuse), once_(once) {}
+  Translator(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, int level, bool once = false)
+      : pcode_(pcode), length_(length), symbols_(symbols), fuse_(level >= 1), join_(level >= 2), level_(level),
+        once_(once) {}
 
   CvXCode* run();
 
@@ -182,7 +183,9 @@ class Translator {
   const uint8_t* pcode_;
   uint32_t length_;
   CvSymbol* symbols_;
-  bool fuse_;
+  bool fuse_;  // operand and destination kinds: pushes read in place, results stored or jumped on
+  bool join_;  // the joins of other instructions, dropped LINEs, threaded loop tests
+  int level_;
   bool once_;  // runs once: its LINEs stay
   CvXCode* out_ = nullptr;
   std::vector<Ins> ins_;
@@ -487,7 +490,7 @@ size_t Translator::retValue(size_t i) {
   take(true, false, true, &source);
   flush();
   const CvXMode a = source.mode == CvXMode::N ? CvXMode::S : source.mode;
-  const bool ends = fuse_ && joins(i + 1) && op(i + 1) == OP_ENDPROC;
+  const bool ends = join_ && joins(i + 1) && op(i + 1) == OP_ENDPROC;
   const size_t at = emit(formOf(ends ? CvXFamily::Return : CvXFamily::RetValue, OP_RETVALUE, a, CvXMode::N,
                                 CvXMode::N, CvXDest::N),
                          firstOff(&source, 1, ins_[i].off));
@@ -558,7 +561,7 @@ size_t Translator::call(size_t i) {
 // loop when the test holds, and a jump to where the test goes otherwise.
 void Translator::jump(size_t i, uint32_t target) {
   const uint32_t off = ins_[i].off;
-  if (fuse_ && target < off && target < wordAt_.size() && wordAt_[target] >= 0) {
+  if (join_ && target < off && target < wordAt_.size() && wordAt_[target] >= 0) {
     size_t test = static_cast<size_t>(wordAt_[target]);
     int32_t line = -1;
     if (test < out_->words.size() && w(test + 1).desc.op == XO_LINE) {
@@ -705,7 +708,7 @@ size_t Translator::step(size_t i) {
     case OP_PUSHSYM:
     case OP_PUSHSYMNEAR: {
       const uint16_t index = x.op == OP_PUSHSYM ? cv_pcU16(pc + 1) : pc[1];
-      if (fuse_ && joins(i + 1) && op(i + 1) == OP_PUSHNIL) {
+      if (join_ && joins(i + 1) && op(i + 1) == OP_PUSHNIL) {
         withSymbol(XO_PUSHFUNC, i, index);
         return 2;
       }
@@ -723,7 +726,7 @@ size_t Translator::step(size_t i) {
       const uint32_t size = x.op == OP_PUSHBLOCK ? cv_pcU16(pc + 1) : pc[1];
       CvXCode* body = nullptr;
       if (size > header) {
-        body = Translator(pc + header, size - header, symbols_, fuse_).run();
+        body = Translator(pc + header, size - header, symbols_, level_).run();
         out_->blocks.push_back(body);
       }
       const size_t at = emit(x.op == OP_PUSHBLOCK ? XO_PUSHBLOCK : XO_PUSHBLOCKSHORT, off);
@@ -931,7 +934,7 @@ CvXCode* Translator::run() {
   out_->pcode = pcode_;
   out_->length = length_;
   out_->symbols = symbols_;
-  out_->fused = fuse_;
+  out_->level = level_;
   decode(pcode_, length_, ins_);
 
   barrier_.assign(length_ + 1, 0);
@@ -964,7 +967,7 @@ CvXCode* Translator::run() {
   // The end: what a jump past the last instruction reaches (nothing valid: fatal 9014).
   wordAt_[length_] = static_cast<int32_t>(out_->words.size());
   emit(XO_BAD, length_);
-  if (fuse_ && !debugInfo_ && !once_) dropLines();
+  if (join_ && !debugInfo_ && !once_) dropLines();
 
   for (const auto& [word, offset] : toOffset_) {
     int32_t index = offset <= length_ ? wordAt_[offset] : -1;
@@ -1029,12 +1032,16 @@ CvXCode* cv_xlatFunctionCode(const CvXFunction* function) {
   return code;
 }
 
-bool cv_xlatEnabled() {
-  static const bool enabled = std::getenv("CORVINA_NOFUSE") == nullptr;
-  return enabled;
+int cv_xlatLevel() {
+  static const int level = [] {
+    const char* nofuse = std::getenv("CORVINA_NOFUSE");
+    if (!nofuse) return 2;
+    return std::strcmp(nofuse, "stack") == 0 ? 0 : 1;
+  }();
+  return level;
 }
 
 CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, bool once) {
   if (length == 0) length = extent(pcode);
-  return Translator(pcode, length, symbols, cv_xlatEnabled(), once).run();
+  return Translator(pcode, length, symbols, cv_xlatLevel(), once).run();
 }
