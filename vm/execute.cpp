@@ -31,6 +31,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -48,6 +49,7 @@
 #include "vm/vmerror.h"
 #include "vm/vmstate.h"
 #include "vm/xcode.h"
+#include "vm/xfamily.h"
 #include "vm/xfast.h"
 
 #if !defined(__GNUC__) && !defined(__clang__)
@@ -509,6 +511,37 @@ struct Resume {
   return resume;
 }
 
+#ifdef CV_XPROFILE
+// The measuring build's counts: translated opcodes run, and pairs run one after the
+// other, written at the end of the process to the file CORVINA_XPROFILE names as lines
+// "op NAME count" and "pair NAME NAME count".
+uint64_t s_opCounts[CV_XOP_COUNT];
+uint64_t s_pairCounts[CV_XOP_COUNT][CV_XOP_COUNT];
+uint16_t s_lastOp = 0;
+void writeProfile() {
+  const char* path = std::getenv("CORVINA_XPROFILE");
+  if (!path) return;
+  FILE* f = std::fopen(path, "a");
+  if (!f) return;
+  for (int i = 0; i < CV_XOP_COUNT; ++i)
+    if (s_opCounts[i]) std::fprintf(f, "op %s %llu\n", cv_xopInfo[i].name, static_cast<unsigned long long>(s_opCounts[i]));
+  for (int i = 0; i < CV_XOP_COUNT; ++i)
+    for (int j = 0; j < CV_XOP_COUNT; ++j)
+      if (s_pairCounts[i][j])
+        std::fprintf(f, "pair %s %s %llu\n", cv_xopInfo[i].name, cv_xopInfo[j].name,
+                     static_cast<unsigned long long>(s_pairCounts[i][j]));
+  std::fclose(f);
+}
+inline void cv_xprofileCount(const CvXWord* ip) {
+  static const bool registered = (std::atexit(writeProfile), true);
+  (void)registered;
+  const uint16_t op = ip[1].desc.op;
+  ++s_opCounts[op];
+  ++s_pairCounts[s_lastOp][op];
+  s_lastOp = op;
+}
+#endif
+
 void run(const CvXCode* code, CvSymbol* symbols);
 
 }  // namespace
@@ -603,7 +636,15 @@ void run(const CvXCode* code, CvSymbol* symbols) {
   const CvXWord* ip = code->start();
 
 #define XOP(name) x_##name:
+#ifdef CV_XPROFILE
+#define DISPATCH()          \
+  do {                      \
+    cv_xprofileCount(ip);   \
+    goto* ip->label;        \
+  } while (0)
+#else
 #define DISPATCH() goto* ip->label
+#endif
 #define NEXT(w)                                    \
   do {                                             \
     ip += (w);                                     \
@@ -645,36 +686,56 @@ void run(const CvXCode* code, CvSymbol* symbols) {
   // ---- the families (vm/xops.def) ----
 #define XH_Plain(name, words, opcode, a, b, c, d)
 #define XH_Call(name, words, opcode, a, b, c, d)
-#define XH_Binary(name, words, opcode, a, b, c, d)                                      \
+// The families run out of line (vm/xfamily.h).
+#define XH_OUT(name)                                              \
+  x_##name : {                                                    \
+    const uintptr_t n_ = cv_x_##name(ip);                         \
+    ip = reinterpret_cast<const CvXWord*>(n_ & ~uintptr_t{1});    \
+    if (CV_UNLIKELY(n_ & 1) && cv_vm.request) goto request;       \
+    DISPATCH();                                                   \
+  }
+#define XH_OUT7(name, words, opcode, a, b, c, d) XH_OUT(name)
+// The hot ones (vm/xhot.def) in line.
+#define XH_IN_Binary(name, words, opcode, a, b, c, d)                                   \
   x_##name : {                                                                          \
     const int r_ = cvx::binary<opcode, CvXMode::a, CvXMode::b, CvXDest::d>(ip);         \
     if (CV_LIKELY(r_ >= 0)) XEXIT_##d(r_, words);                                       \
     goto slow;                                                                          \
   }
-#define XH_ArrayPush(name, words, opcode, a, b, c, d)                                   \
+#define XH_IN_ArrayPush(name, words, opcode, a, b, c, d)                                \
   x_##name : {                                                                          \
     const int r_ = cvx::arrayPush<CvXMode::a, CvXMode::b, CvXDest::d>(ip);             \
     if (CV_LIKELY(r_ >= 0)) XEXIT_##d(r_, words);                                       \
     goto slow;                                                                          \
   }
-#define XH_ArrayPop(name, words, opcode, a, b, c, d)                                    \
+#define XH_IN_ArrayPop(name, words, opcode, a, b, c, d)                                 \
   x_##name : {                                                                          \
     const int r_ = cvx::arrayPop<CvXMode::a, CvXMode::b, CvXMode::c>(ip);              \
     if (CV_LIKELY(r_ >= 0)) QUIET(words);                                               \
     goto slow;                                                                          \
   }
-#define XH_ForTest(name, words, opcode, a, b, c, d)                                     \
+#define XH_IN_ForTest(name, words, opcode, a, b, c, d)                                  \
   x_##name : {                                                                          \
     const int r_ = cvx::forTest<CvXMode::a, CvXMode::b, CvXMode::c, CvXDest::d>(ip);     \
     if (CV_LIKELY(r_ >= 0)) XEXIT_##d(r_, words);                                       \
     goto slow;                                                                          \
   }
-#define XH_Unary(name, words, opcode, a, b, c, d)                                       \
+#define XH_IN_Unary(name, words, opcode, a, b, c, d)                                    \
   x_##name : {                                                                          \
     const int r_ = cvx::unary<opcode, CvXMode::a, CvXDest::d>(ip);                     \
     if (CV_LIKELY(r_ >= 0)) QUIET(words);                                               \
     goto slow;                                                                          \
   }
+#define XH_Binary(name, words, opcode, a, b, c, d) \
+  CV_XIF(CV_XIS_HOT(name))(XH_IN_Binary, XH_OUT7)(name, words, opcode, a, b, c, d)
+#define XH_ArrayPush(name, words, opcode, a, b, c, d) \
+  CV_XIF(CV_XIS_HOT(name))(XH_IN_ArrayPush, XH_OUT7)(name, words, opcode, a, b, c, d)
+#define XH_ArrayPop(name, words, opcode, a, b, c, d) \
+  CV_XIF(CV_XIS_HOT(name))(XH_IN_ArrayPop, XH_OUT7)(name, words, opcode, a, b, c, d)
+#define XH_ForTest(name, words, opcode, a, b, c, d) \
+  CV_XIF(CV_XIS_HOT(name))(XH_IN_ForTest, XH_OUT7)(name, words, opcode, a, b, c, d)
+#define XH_Unary(name, words, opcode, a, b, c, d) \
+  CV_XIF(CV_XIS_HOT(name))(XH_IN_Unary, XH_OUT7)(name, words, opcode, a, b, c, d)
 #define XH_PopLocal(name, words, opcode, a, b, c, d) \
   x_##name : cvx::popLocal<CvXMode::a>(ip);          \
   QUIET(words);

@@ -109,11 +109,31 @@ CV_XHOT CvItem* localDest(const CvXWord* ip, int word) {
 
 // ---------------------------------------------------------------- arithmetic
 
+// The type word of an operand: a whole constant (I) is whole, so its test folds away.
+template <M m>
+CV_XHOT uint16_t typeOf(const CvItem* item) {
+  if constexpr (m == M::I) {
+    return ITEM_LONG;
+  } else {
+    return item->type;
+  }
+}
+
+// A plain number's value and decimals, its type word known.
+CV_XHOT double numberOf(const CvItem* p, uint16_t type, int* decimals) {
+  if (type & ITEM_DOUBLE) {
+    *decimals = p->item.asDouble.decimal;
+    return p->item.asDouble.value;
+  }
+  *decimals = 0;
+  return static_cast<double>(p->item.asInteger.value);
+}
+
 // The arithmetic of two numbers into dest (which may be one of them; it owns nothing):
 // false, nothing written, for any other operands and for a zero divisor.
-template <uint8_t OP>
+template <uint8_t OP, M MA = M::S, M MB = M::S>
 CV_XHOT bool arith(const CvItem* l, const CvItem* r, CvItem* dest) {
-  const uint16_t lt = l->type, rt = r->type;
+  const uint16_t lt = typeOf<MA>(l), rt = typeOf<MB>(r);
   if (__builtin_expect(cv_numBothWhole(lt, rt), 1)) {
     const int64_t a = l->item.asInteger.value, b = r->item.asInteger.value;
     if constexpr (OP == OP_PLUS) {
@@ -135,7 +155,7 @@ CV_XHOT bool arith(const CvItem* l, const CvItem* r, CvItem* dest) {
   if (!cv_numBothPlain(lt, rt)) return false;
   // One at least is a double: the result is a double.
   int ld, rd;
-  const double a = cv_numValue(l, &ld), b = cv_numValue(r, &rd);
+  const double a = numberOf(l, lt, &ld), b = numberOf(r, rt, &rd);
   if constexpr (OP == OP_PLUS) {
     cv_numPutDouble(dest, a + b, ld > rd ? ld : rd);
   } else if constexpr (OP == OP_MINUS) {
@@ -168,12 +188,16 @@ inline bool isText(uint16_t type) { return type == ITEM_STRING || type == ITEM_M
 
 // A comparison of numbers, texts, logicals and (for the equalities) NIL: 1 or 0, or -1
 // for any other operands.
-template <uint8_t OP>
+template <uint8_t OP, M MA = M::S, M MB = M::S>
 CV_XHOT int compare(const CvItem* l, const CvItem* r) {
-  const uint16_t lt = l->type, rt = r->type;
+  const uint16_t lt = typeOf<MA>(l), rt = typeOf<MB>(r);
   if constexpr (OP != OP_INSTRING) {
     if (__builtin_expect(cv_numBothWhole(lt, rt), 1)) return order<OP>(l->item.asInteger.value, r->item.asInteger.value);
-    if (cv_numBothPlain(lt, rt)) return order<OP>(cv_numValue(l), cv_numValue(r));
+    if (cv_numBothPlain(lt, rt)) {
+      int ld, rd;
+      return order<OP>(numberOf(l, lt, &ld), numberOf(r, rt, &rd));
+    }
+    if constexpr (MB == M::I) return -1;
   }
   if (isText(lt) && isText(rt)) {
     if constexpr (OP == OP_INSTRING) {
@@ -229,7 +253,7 @@ CV_XHOT int binary(const CvXWord* ip) {
     if constexpr (DST == D::L) {
       CvItem* dest = localDest(ip, 4);
       if (__builtin_expect(CV_IS_COMPLEX(dest), 0)) return -1;
-      if (!arith<OP>(l, r, dest)) return -1;
+      if (!arith<OP, A, B>(l, r, dest)) return -1;
       if constexpr (nS == 2) {
         dropPlain(cv_stack.top[-1]);
         dropPlain(cv_stack.top[-1]);
@@ -237,12 +261,12 @@ CV_XHOT int binary(const CvXWord* ip) {
         dropPlain(cv_stack.top[-1]);
       }
     } else {
-      if (!arith<OP>(l, r, resultSlot<nS>())) return -1;
+      if (!arith<OP, A, B>(l, r, resultSlot<nS>())) return -1;
       settle<nS>();
     }
     return 1;
   } else {
-    const int holds = compare<OP>(l, r);
+    const int holds = compare<OP, A, B>(l, r);
     if (holds < 0) return -1;
     // Stack operands may be texts: they are released.
     if constexpr (DST == D::S) {
@@ -279,9 +303,15 @@ CV_XHOT bool elementNumber(const CvItem* index, int64_t* n) {
 }
 
 // The element an array operand and an index operand reach, or none.
+template <M MI = M::S>
 CV_XHOT CvItem* element(const CvItem* array, const CvItem* index) {
   int64_t n;
-  if (__builtin_expect(array->type != ITEM_ARRAY, 0) || !elementNumber(index, &n)) return nullptr;
+  if (__builtin_expect(array->type != ITEM_ARRAY, 0)) return nullptr;
+  if constexpr (MI == M::I) {
+    n = index->item.asInteger.value;
+  } else if (!elementNumber(index, &n)) {
+    return nullptr;
+  }
   const CvArrayBody* body = array->item.asArray.value;
   if (!body || n < 1 || n > body->length) return nullptr;
   return &body->items[n - 1];
@@ -304,7 +334,7 @@ CV_XHOT int arrayPush(const CvXWord* ip) {
   constexpr int nS = stackCount(A, B);
   CvItem* array = operand<A>(ip, 2, nS);
   const CvItem* index = operand<B>(ip, 3, 1);
-  const CvItem* e = element(array, index);
+  const CvItem* e = element<B>(array, index);
   if (!e) return -1;
   if constexpr (DST == D::F || DST == D::T) {
     // the element is the condition of the jump after it
@@ -347,7 +377,7 @@ CV_XHOT int arrayPop(const CvXWord* ip) {
   CvItem* value = operand<A>(ip, 2, nS);
   CvItem* array = operand<B>(ip, 3, (B == M::S) + (C == M::S));
   const CvItem* index = operand<C>(ip, 4, 1);
-  CvItem* e = element(array, index);
+  CvItem* e = element<C>(array, index);
   if (!e) return -1;
   if constexpr (A == M::S) {
     if (__builtin_expect(CV_IS_BYREF(value), 0)) return -1;
@@ -380,12 +410,14 @@ CV_XHOT int forTest(const CvXWord* ip) {
   const CvItem* end = operand<B>(ip, 3, (B == M::S) + (C == M::S));
   const CvItem* step = operand<C>(ip, 4, 1);
   int holds;
-  if (__builtin_expect(cv_numIsWhole(counter->type) && cv_numIsWhole(end->type) && cv_numIsWhole(step->type), 1)) {
+  const uint16_t ct = typeOf<A>(counter), et = typeOf<B>(end), st = typeOf<C>(step);
+  if (__builtin_expect(cv_numIsWhole(ct) && cv_numIsWhole(et) && cv_numIsWhole(st), 1)) {
     const int32_t c = counter->item.asInteger.value, e = end->item.asInteger.value;
     holds = step->item.asInteger.value >= 0 ? c <= e : c >= e;
-  } else if (cv_numIsPlain(counter->type) && cv_numIsPlain(end->type) && cv_numIsPlain(step->type)) {
-    const double c = cv_numValue(counter), e = cv_numValue(end);
-    holds = cv_numValue(step) >= 0 ? c <= e : c >= e;
+  } else if (cv_numIsPlain(ct) && cv_numIsPlain(et) && cv_numIsPlain(st)) {
+    int d;
+    const double c = numberOf(counter, ct, &d), e = numberOf(end, et, &d);
+    holds = numberOf(step, st, &d) >= 0 ? c <= e : c >= e;
   } else {
     return -1;
   }
