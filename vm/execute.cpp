@@ -385,10 +385,15 @@ CV_HOT void callNativeAt(CvItem** frame, CvFunc function, uint16_t argCount) {
 // as the loop would take it after the call. True: the request is to be looked at.
 CV_HOT bool afterCall(intptr_t after) {
   if (after == kLeave) return cv_vm.request != 0;
-  const uint16_t request = cv_vm.request;
-  if (after == kPush || request == CV_REQ_BREAK || request == CV_REQ_QUIT || request == CV_REQ_ENDPROC) {
+  if (CV_UNLIKELY(cv_vm.request)) {
+    const uint16_t request = cv_vm.request;
+    if (after == kPush || request == CV_REQ_BREAK || request == CV_REQ_QUIT || request == CV_REQ_ENDPROC) {
+      cv_stackPushItem(&cv_stack.returnItem);
+      return true;
+    }
+  } else if (after == kPush) {
     cv_stackPushItem(&cv_stack.returnItem);
-    return request != 0;
+    return false;
   }
   if (after > 0) {
     CvItem* dest = cv_stack.base[after];
@@ -416,16 +421,26 @@ struct Resume {
 // Opens the frame of the call at ip and starts the compiled function's translation in
 // an activation whose caller is act: cv_vmDo's and cv_vmSend's steps for it. Out of
 // line: the loop keeps its registers, this its own.
-[[gnu::noinline]] Resume enterCall(const CvXWord* ip, const CvXFunction* callee, Activation* act) {
+[[gnu::noinline]] Resume enterCall(const CvXWord* ip, const CvXFunction* callee, Activation* act, int words) {
   const int argc = static_cast<int>(ip[2].n);
   Activation* const next = nextActivation();
   const CvXCode* const code = codeOf(callee);
-  cv_frameEnter(&next->save, static_cast<uint16_t>(argc));
+  // cv_frameEnter, for the call the loop has looked at: its symbol item records its own
+  // slot, as it was pushed
+  CvItem** const frame = cv_stack.top - (argc + 2);
+  CvItem* const symbol = *frame;
+  const int32_t callerBase = static_cast<int32_t>(cv_stack.base - cv_stack.items);
+  next->save.base = callerBase;
+  next->save.statics = cv_stack.statics;
+  symbol->item.asSymbol.lineno = 0;
+  symbol->item.asSymbol.paramcnt = static_cast<uint16_t>(argc);
+  symbol->item.asSymbol.stackbase = callerBase;
+  cv_stack.base = frame;
   next->callerDebugging = cv_vm.debugging;
   cv_vm.debugging = false;
   next->code = code;
   next->caller = act;
-  next->resume = ip + 6;
+  next->resume = ip + words;
   next->after = ip[5].n;
   next->eval = false;
   next->privatesBase = code->symbols ? cv_memvarPrivatesBase() : 0;
@@ -509,6 +524,86 @@ struct Resume {
   cv_vm.debugging = debugging;
   afterCall(after);
   return resume;
+}
+
+// ---- the send site's cache ----
+// Whether a send to an object is worth remembering: a call the loop has looked at (its
+// symbol item before the object), to an object item itself.
+CV_HOT bool rememberable(CvItem** call) {
+  const CvItem* self = call[1];
+  return CV_IS_SYMBOL(*call) && self->type == ITEM_ARRAY && self->item.asArray.value &&
+         !self->item.asArray.value->castFrom;
+}
+
+// Before the class layer answers a send: the data member it would read or write in place
+// (cv_hooks.dataSlot asks exactly that), remembered for the object's class. Any other
+// answer clears what the site knew.
+[[gnu::noinline]] void remember(const CvXWord* ip, CvItem** call, int argc) {
+  auto* site = const_cast<CvXWord*>(ip);
+  site[7].send.classHandle = 0;  // a class handle is never 0: nothing remembered
+  site[6].symbol = nullptr;
+  if ((argc != 0 && argc != 1) || !cv_hooks.dataSlot || !cv_hooks.classGeneration || !rememberable(call)) return;
+  CvSymbol* message = (*call)->item.asSymbol.value;
+  const uint16_t slot = cv_hooks.dataSlot(call[1], message, argc == 1);
+  if (!slot) return;
+  site[6].symbol = message;
+  site[7].send.classHandle = call[1]->item.asArray.value->classHandle;
+  site[7].send.generation = *cv_hooks.classGeneration;
+  site[7].send.slot = slot;
+}
+
+// After the class layer named a compiled method for the send: remembered for the class.
+[[gnu::noinline]] void rememberMethod(const CvXWord* ip, CvItem** call) {
+  auto* site = const_cast<CvXWord*>(ip);
+  if (!cv_hooks.classGeneration || !rememberable(call)) return;
+  site[6].symbol = (*call)->item.asSymbol.value;
+  site[7].send.classHandle = call[1]->item.asArray.value->classHandle;
+  site[7].send.generation = *cv_hooks.classGeneration;
+  site[7].send.slot = 0;
+}
+
+// Drops the slots of a send answered in place, from the top down to its symbol slot, as
+// closing its frame would (the object's hold last).
+CV_HOT void dropSend(CvItem** call) {
+  CvItem** top = cv_stack.top;
+  while (--top > call) {
+    CvItem* item = *top;
+    if (CV_IS_COMPLEX(item) && !cv_slotDropSharedHold(item)) {
+      cv_stack.top = top;  // a release may run code that pushes: keep the top exact
+      cv_itemClearSlow(item);
+    }
+    item->type = ITEM_NIL;
+  }
+  (*call)->type = ITEM_NIL;  // a symbol item owns nothing
+  cv_stack.top = call;
+}
+
+// The data member of a send remembered by its site: read into the return item (no
+// argument), or written from the first argument and answered; then the call's slots
+// go, as cv_hooks.sendInPlace does.
+CV_HOT void sendData(CvItem** call, CvArrayBody* body, uint16_t slot, int argc) {
+  CvItem* const element = &body->items[slot - 1];
+  CvItem* const result = &cv_stack.returnItem;  // NIL: the send cleared it
+  if (argc == 0) {
+    cvx::copyInto(result, element);
+  } else {
+    CvItem* value = call[2];
+    if (CV_IS_BYREF(value)) value = cv_itemUnRef(value);
+    if (CV_LIKELY(!CV_IS_COMPLEX(element) && !CV_IS_COMPLEX(value))) {
+      cv_itemCopySimple(element, value);
+    } else {
+      // the new value is in place before the old one goes: it may lie inside it
+      CvItem copy;
+      copy.type = ITEM_NIL;
+      cvx::copyInto(&copy, value);
+      const CvItem old = *element;
+      *element = copy;
+      CvItem gone = old;
+      cv_itemClear(&gone);
+    }
+    cvx::copyInto(result, value);
+  }
+  dropSend(call);
 }
 
 #ifdef CV_XPROFILE
@@ -673,12 +768,12 @@ void run(const CvXCode* code, CvSymbol* symbols) {
     ip = (r) ? ip[(w) - 1].to : ip + (w);      \
     DISPATCH();                                \
   } while (0)
-#define ENTER(callee)                          \
-  do {                                         \
-    const Resume r_ = enterCall(ip, callee, act); \
-    ip = r_.ip;                                \
-    act = r_.act;                              \
-    DISPATCH();                                \
+#define ENTER(callee, words)                          \
+  do {                                                \
+    const Resume r_ = enterCall(ip, callee, act, words); \
+    ip = r_.ip;                                       \
+    act = r_.act;                                     \
+    DISPATCH();                                       \
   } while (0)
 
   DISPATCH();
@@ -880,7 +975,7 @@ slow:
             }
           }
           if (CV_UNLIKELY(cv_hooks.pollKeyboard != nullptr)) cv_hooks.pollKeyboard();
-          if (const CvXFunction* callee = calleeOf(ip, function)) ENTER(callee);
+          if (const CvXFunction* callee = calleeOf(ip, function)) ENTER(callee, 6);
           callNativeAt(call, function, static_cast<uint16_t>(argc));
           goto call_done;
         }
@@ -892,21 +987,47 @@ slow:
   XOP(SEND)
   XOP(SEND_L)
   XOP(SEND_N) {
-    // cv_vmSend's common case: the class layer answers a data member in place, or names
-    // the method, which runs in this loop when it is compiled.
+    // cv_vmSend's common case: a message to an object. The site keeps what the message
+    // meant for the class it went to last, under the class layer's table generation: a
+    // data member read or written in place (as cv_hooks.sendInPlace answers it), or a
+    // compiled method, run in this loop. Anything else asks the class layer, which
+    // answers a data member in place or names the method.
     const int argc = static_cast<int>(ip[2].n);
     clearReturnItem();
     if (CV_LIKELY(!cv_vmSendIsRare()) && CV_LIKELY(cv_hooks.sendInPlace != nullptr)) {
+      CvItem** const call = cv_stack.top - (argc + 2);
+      const CvItem* const self = call[1];
+      CvArrayBody* const body = self->type == ITEM_ARRAY ? self->item.asArray.value : nullptr;
+      CvSymbol* const message = (*call)->item.asSymbol.value;
+      if (body && message == ip[6].symbol && body->classHandle == ip[7].send.classHandle &&
+          *cv_hooks.classGeneration == ip[7].send.generation && !body->castFrom) {
+        const uint16_t slot = ip[7].send.slot;
+        if (slot == 0) ENTER(ip[4].callee, 8);
+        if (slot <= body->length) {
+          sendData(call, body, slot, argc);
+          goto send_done;
+        }
+      }
       CvFunc method = nullptr;
-      if (cv_hooks.sendInPlace(static_cast<uint16_t>(argc), &method)) goto call_done;
+      remember(ip, call, argc);
+      if (cv_hooks.sendInPlace(static_cast<uint16_t>(argc), &method)) goto send_done;
       if (method) {
-        if (const CvXFunction* callee = calleeOf(ip, method)) ENTER(callee);
+        if (const CvXFunction* callee = calleeOf(ip, method)) {
+          rememberMethod(ip, call);
+          ENTER(callee, 8);
+        }
         callNative(method, static_cast<uint16_t>(argc));
-        goto call_done;
+        goto send_done;
       }
     }
     cv_vmSend(static_cast<uint16_t>(argc));
-    goto call_done;
+    goto send_done;
+  }
+send_done: {
+    const intptr_t after = ip[5].n;
+    ip += 8;
+    if (CV_UNLIKELY(afterCall(after))) goto request;
+    DISPATCH();
   }
 call_done: {
     const intptr_t after = ip[5].n;

@@ -78,6 +78,11 @@ union CvXWord {
   CvXCode* code;
   CvFunc function;
   const CvXFunction* callee;
+  struct {  // a send's cache (vm/execute.cpp)
+    uint32_t generation;
+    uint16_t classHandle;
+    uint16_t slot;  // a data member's slot; 0: a compiled method (the word before)
+  } send;
   struct {
     uint16_t op;  // CvXOp
     uint16_t line;  // the line an instruction whose LINE was dropped sets before its slow path, or 0
