@@ -421,7 +421,7 @@ struct Resume {
 // Opens the frame of the call at ip and starts the compiled function's translation in
 // an activation whose caller is act: cv_vmDo's and cv_vmSend's steps for it. Out of
 // line: the loop keeps its registers, this its own.
-[[gnu::noinline]] Resume enterCall(const CvXWord* ip, const CvXFunction* callee, Activation* act, int words) {
+CV_HOT Resume enterCall(const CvXWord* ip, const CvXFunction* callee, Activation* act, int words) {
   const int argc = static_cast<int>(ip[2].n);
   Activation* const next = nextActivation();
   const CvXCode* const code = codeOf(callee);
@@ -506,7 +506,7 @@ struct Resume {
 // The end of a callee run in the loop, its privates and sequences put back already:
 // cv_vmDo's epilogue, then what its call does with the value. The activation is given
 // back first: clearing the callee's slots may run code that takes it again.
-[[gnu::noinline]] Resume leaveCall(Activation* done) {
+CV_HOT Resume leaveCall(Activation* done) {
   const CvFrameSave save = done->save;
   const bool debugging = done->callerDebugging;
   const intptr_t after = done->after;
