@@ -92,7 +92,11 @@ CV_HOT void popInto(CvItem* dest) {
 }
 
 // Detached local n of the block being evaluated (the frame's self item).
-CV_HOT CvItem* detached(intptr_t n) { return cv_blockLocal(cv_stackSelf(), static_cast<int>(n)); }
+CV_HOT CvItem* detached(intptr_t n) {
+  const CvItem* self = cv_stackSelf();
+  if (CvItem* value = cv_blockLocalCell(self, static_cast<int>(n))) return value;
+  return cv_blockLocal(self, static_cast<int>(n));
+}
 
 void pushLocalRef(int n) {
   CvItem* top = *cv_stack.top;
@@ -461,32 +465,52 @@ CV_HOT Resume enterCall(const CvXWord* ip, const CvXFunction* callee, Activation
 // opens it for the native function, then EVAL's and cv_vmDoBlock's steps, and the
 // block's translation started in an activation whose caller is act. The frames, the
 // lines and the items on the stack are those of the native road.
-[[gnu::noinline]] Resume enterEval(const CvXWord* ip, Activation* act) {
+CV_HOT Resume enterEval(const CvXWord* ip, Activation* act) {
   const int argc = static_cast<int>(ip[2].n);
   Activation* const next = nextActivation();
-  cv_frameEnter(&next->evalSave, static_cast<uint16_t>(argc));
+  // EVAL's frame, for the call the loop has looked at (as enterCall opens it)
+  CvItem** const evalFrame = cv_stack.top - (argc + 2);
+  {
+    CvItem* const symbol = *evalFrame;
+    const int32_t callerBase = static_cast<int32_t>(cv_stack.base - cv_stack.items);
+    next->evalSave.base = callerBase;
+    next->evalSave.statics = cv_stack.statics;
+    symbol->item.asSymbol.lineno = 0;
+    symbol->item.asSymbol.paramcnt = static_cast<uint16_t>(argc);
+    symbol->item.asSymbol.stackbase = callerBase;
+    cv_stack.base = evalFrame;
+  }
   next->callerDebugging = cv_vm.debugging;
   cv_vm.debugging = false;
   // EVAL: __EVAL, a copy of the block, the other arguments (references stay references)
-  CvItem* block = cv_stack.base[2];
+  CvItem* block = evalFrame[2];
   if (CV_IS_BYREF(block)) block = cv_itemUnRef(block);
-  cv_stackRoomFor(argc + 1);
-  putSymbol(*cv_stack.top, cv_vmEvalSymbol());
-  ++cv_stack.top;
-  **cv_stack.top = *block;
+  const CvItem* const self = block;
+  cv_stackRoomFor(argc + 1 + self->item.asBlock.paramcnt);
+  CvItem** const frame = cv_stack.top;
+  putSymbol(*frame, cv_vmEvalSymbol());
+  *frame[1] = *block;
   ++block->item.asBlock.value->references;
-  ++cv_stack.top;
-  for (int i = 2; i <= argc; ++i) cv_stackPushItemRoomed(cv_stack.base[i + 1]);
+  cv_stack.top = frame + 2;
+  for (int i = 2; i <= argc; ++i) cv_stackPushItemRoomed(evalFrame[i + 1]);
   // the block's call, as cv_vmDo makes it
   if (CV_UNLIKELY(cv_hooks.pollKeyboard != nullptr)) cv_hooks.pollKeyboard();
   const uint16_t passed = static_cast<uint16_t>(argc - 1);
-  CvItem* const frame = cv_frameEnterPushed(&next->save, passed);
-  const CvItem* const self = cv_stackSelf();
-  for (uint32_t n = passed; n < self->item.asBlock.paramcnt; ++n) cv_stackPushNil();
-  frame->item.asSymbol.lineno = self->item.asBlock.lineno;
+  {
+    CvItem* const symbol = *frame;
+    const int32_t callerBase = static_cast<int32_t>(cv_stack.base - cv_stack.items);
+    next->save.base = callerBase;
+    next->save.statics = cv_stack.statics;
+    symbol->item.asSymbol.paramcnt = passed;
+    symbol->item.asSymbol.stackbase = callerBase;
+    cv_stack.base = frame;
+  }
+  // missing parameters: NIL slots, NIL already above the top
+  if (passed < self->item.asBlock.paramcnt) cv_stack.top += self->item.asBlock.paramcnt - passed;
+  (*frame)->item.asSymbol.lineno = self->item.asBlock.lineno;
   CvBlockBody* const body = self->item.asBlock.value;
   cv_stack.statics = self->item.asBlock.statics;
-  if (!body->xcode) {
+  if (CV_UNLIKELY(!body->xcode)) {
     body->xcode = cv_xlatTranslate(body->code, 0, body->symbols);
     body->ownsXcode = true;
   }
