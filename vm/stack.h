@@ -16,12 +16,17 @@
 struct CvStack {
   CvItem** items;    // slot pointers
   CvItem** top;      // first free slot; the item there, and every one above, is NIL
-  uint32_t allocated;
+  uint32_t allocated;  // slots with an item (200, then 20 more at each growth)
   CvItem returnItem;
   CvItem** base;     // current frame's symbol slot
   int32_t statics;   // statics base of the running module
   CvItem** limit;    // items + allocated - 1: a push from here grows the stack first
+  uint32_t capacity;   // slot pointers the array has room for (grows by doubling)
 };
+
+// The most slots the stack grows to: pcode calls need no C stack, so this bounds the
+// depth of a runaway recursion (the fatal "Stack overflow"), at about 600 MB of slots.
+constexpr uint32_t CV_STACK_MAX_SLOTS = 1u << 24;
 
 struct CvFrameSave {
   int32_t base;     // caller's frame-base index
