@@ -94,7 +94,7 @@ std::string cv_listTranslated(const CompiledModule& mod) {
   }
   std::string out;
   for (const CompiledFunction& f : mod.functions) {
-    std::unique_ptr<CvXCode> code(cv_xlatTranslate(f.pcode.data(), static_cast<uint32_t>(f.pcode.size()), symbols.data()));
+    std::unique_ptr<CvXCode> code(cv_xlatTranslate(f.pcode.data(), static_cast<uint32_t>(f.pcode.size()), symbols.data(), CvXLife::Once));
     out += "function " + f.name + " (" + std::to_string(code->words.size()) + " words, " +
            (code->level == 2 ? "translated" : code->level == 1 ? "plain" : "stack") + ")\n";
     out += cv_xlatListing(code.get());

@@ -511,7 +511,7 @@ CV_HOT Resume enterEval(const CvXWord* ip, Activation* act) {
   CvBlockBody* const body = self->item.asBlock.value;
   cv_stack.statics = self->item.asBlock.statics;
   if (CV_UNLIKELY(!body->xcode)) {
-    body->xcode = cv_xlatTranslate(body->code, 0, body->symbols);
+    body->xcode = cv_xlatTranslate(body->code, 0, body->symbols, CvXLife::Transient);
     body->ownsXcode = true;
   }
   const CvXCode* const code = body->xcode;
@@ -714,13 +714,13 @@ void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbo
 }
 
 void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
-  const std::unique_ptr<CvXCode> code(cv_xlatTranslate(pcode, 0, symbols, true));
+  const std::unique_ptr<CvXCode> code(cv_xlatTranslate(pcode, 0, symbols, CvXLife::Once));
   run(code.get(), symbols);
 }
 
 void cv_vmRunBlock(CvBlockBody* body) {
   if (!body->xcode) {
-    body->xcode = cv_xlatTranslate(body->code, 0, body->symbols);
+    body->xcode = cv_xlatTranslate(body->code, 0, body->symbols, CvXLife::Transient);
     body->ownsXcode = true;
   }
   run(body->xcode, body->symbols);
@@ -925,7 +925,7 @@ slow:
 
   // ---- constants ----
   XOP(PUSHNIL) (*cv_stack.top)->type = ITEM_NIL; cv_stackPush(); QUIET(2);
-  XOP(PUSHK) **cv_stack.top = *ip[2].item; cv_stackPush(); QUIET(3);
+  XOP(PUSHK) cvx::constInto(*cv_stack.top, ip[2].item); cv_stackPush(); QUIET(3);
   XOP(PUSHDOUBLE) {
     const uint8_t* pc = ip[2].pcode;
     cv_itemPutNDConst(*cv_stack.top, cv_pcDouble(pc + 1), pc[9], pc[10]);
@@ -1066,13 +1066,13 @@ call_done: {
     const uint8_t* pc = ip[2].pcode;
     const uint16_t count = cv_pcU16(pc + 5);
     CvBlockBody* body = cv_blockNew(pc + 7 + 2 * count, count, pc + 7, act->code->symbols);
-    if (act->code->permanent) body->xcode = ip[3].code;
+    if (act->code->forever) body->xcode = ip[3].code;
     cv_blockPush(body, cv_pcU16(pc + 3));
     NEXT(4);
   }
   XOP(PUSHBLOCKSHORT) {
     CvBlockBody* body = cv_blockNew(ip[2].pcode + 2, 0, nullptr, act->code->symbols);
-    if (act->code->permanent) body->xcode = ip[3].code;
+    if (act->code->forever) body->xcode = ip[3].code;
     cv_blockPush(body, 0);
     NEXT(4);
   }

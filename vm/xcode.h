@@ -113,7 +113,7 @@ struct CvXCode {
   int frameParams = -1;
   uint32_t body = 0;
   int level;  // what the translation was made with (cv_xlatLevel)
-  bool permanent = false;  // kept until the process ends (a compiled function's)
+  bool forever = false;  // its string constants' texts are held forever (CvXLife::Process)
 
   const CvXWord* start() const { return words.data(); }
   // The instruction that the pcode at a target offset became.
@@ -136,11 +136,19 @@ CvXCode* cv_xlatFunctionCode(const CvXFunction* function);
 // Deletes a transient translation (none: nothing).
 void cv_xlatRelease(CvXCode* code);
 
-// Translates pcode: the whole of a compiled function's, or a block's or a macro's
-// (transient: the caller deletes it); length 0: up to the last instruction reached from
-// the start. The form follows cv_xlatLevel; code that runs once (a macro's) keeps its
-// LINEs, whose analysis would cost more than it saves.
-CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, bool once = false);
+// How long a translation lives, which decides two things: the texts of its string
+// constants are held forever (never counted) only in a translation kept until the
+// process ends, and real strings that its copies share otherwise; code that runs once
+// (a macro's) keeps its LINEs, whose analysis would cost more than it saves.
+enum class CvXLife : uint8_t {
+  Process,    // a compiled function's, and the blocks in it
+  Transient,  // a block body's, translated on its first evaluation and owned by it
+  Once,       // a macro's: deleted when the run ends
+};
+// Translates pcode (length 0: up to the last instruction reached from the start). The
+// form follows cv_xlatLevel; the caller deletes a translation that is not kept for the
+// process (cv_xlatRelease).
+CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, CvXLife life);
 
 // What the translation makes, by the environment variable CORVINA_NOFUSE:
 //   2 (unset)  the translated loop: operand and destination kinds, and the joins of

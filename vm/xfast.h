@@ -76,9 +76,15 @@ CV_XHOT void copyInto(CvItem* dest, const CvItem* source) {
   }
 }
 
-// A constant of the translation into dest (NIL): a string's text is held forever, so
-// its copy is the cell.
-CV_XHOT void constInto(CvItem* dest, const CvItem* k) { *dest = *k; }
+// A constant of the translation into dest (NIL): its copy shares a string's text (held
+// forever by a translation kept for the process, and then not counted).
+CV_XHOT void constInto(CvItem* dest, const CvItem* k) {
+  if (__builtin_expect(!(k->type & ITEM_STRING), 1) || cv_xshare(k->item.asString.value)) {
+    *dest = *k;
+  } else {
+    cv_itemCopySlow(dest, k);  // a text with all the holders it can count: copied
+  }
+}
 
 // The value an operand of mode m gives its instruction, as the push of it would have
 // left it, into dest (NIL).

@@ -173,9 +173,9 @@ struct Held {
 
 class Translator {
  public:
-  Translator(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, int level, bool once = false)
+  Translator(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, int level, CvXLife life)
       : pcode_(pcode), length_(length), symbols_(symbols), fuse_(level >= 1), join_(level >= 2), level_(level),
-        once_(once) {}
+        once_(life == CvXLife::Once), life_(life) {}
 
   CvXCode* run();
 
@@ -187,6 +187,7 @@ class Translator {
   bool join_;  // the joins of other instructions, dropped LINEs, threaded loop tests
   int level_;
   bool once_;  // runs once: its LINEs stay
+  CvXLife life_;
   CvXCode* out_ = nullptr;
   std::vector<Ins> ins_;
   std::vector<uint8_t> barrier_;  // by offset: nothing joins across it
@@ -223,10 +224,16 @@ class Translator {
     return &out_->constants.back();
   }
   CvItem* stringConstant(const char* text, uint32_t length) {
-    out_->texts.push_back(std::make_unique<char[]>(CV_XHEADER + length + 1));
-    char* value = cv_xforever(out_->texts.back().get(), length);
-    std::memcpy(value, text, length);
-    value[length] = '\0';
+    char* value;
+    if (life_ == CvXLife::Process) {
+      out_->texts.push_back(std::make_unique<char[]>(CV_XHEADER + length + 1));
+      value = cv_xforever(out_->texts.back().get(), length);
+      std::memcpy(value, text, length);
+      value[length] = '\0';
+    } else {
+      // A string the translation holds: the copies that outlive it keep the text.
+      value = cv_xstrdup(text, length);
+    }
     CvItem item{};
     item.type = ITEM_STRING;
     item.item.asString.length = length;
@@ -726,7 +733,7 @@ size_t Translator::step(size_t i) {
       const uint32_t size = x.op == OP_PUSHBLOCK ? cv_pcU16(pc + 1) : pc[1];
       CvXCode* body = nullptr;
       if (size > header) {
-        body = Translator(pc + header, size - header, symbols_, level_).run();
+        body = Translator(pc + header, size - header, symbols_, level_, life_).run();
         out_->blocks.push_back(body);
       }
       const size_t at = emit(x.op == OP_PUSHBLOCK ? XO_PUSHBLOCK : XO_PUSHBLOCKSHORT, off);
@@ -935,6 +942,7 @@ CvXCode* Translator::run() {
   out_->length = length_;
   out_->symbols = symbols_;
   out_->level = level_;
+  out_->forever = life_ == CvXLife::Process;
   decode(pcode_, length_, ins_);
 
   barrier_.assign(length_ + 1, 0);
@@ -989,6 +997,9 @@ std::unordered_map<CvFunc, CvXFunction>& functions() {
 
 CvXCode::~CvXCode() {
   for (CvXCode* block : blocks) delete block;
+  if (forever) return;
+  for (CvItem& k : constants)
+    if ((k.type & ITEM_STRING) && cv_xunshare(k.item.asString.value)) cv_xfree(k.item.asString.value);
 }
 
 const CvXWord* CvXCode::at(uint32_t offset) const {
@@ -1015,10 +1026,6 @@ const CvXFunction* cv_xlatFunctionOf(CvFunc entry) {
 }
 
 namespace {
-void makePermanent(CvXCode* code) {
-  code->permanent = true;
-  for (CvXCode* block : code->blocks) makePermanent(block);
-}
 }  // namespace
 
 void cv_xlatRelease(CvXCode* code) { delete code; }
@@ -1026,8 +1033,7 @@ void cv_xlatRelease(CvXCode* code) { delete code; }
 CvXCode* cv_xlatFunctionCode(const CvXFunction* function) {
   auto* code = reinterpret_cast<CvXCode*>(const_cast<uint8_t*>(*function->translation));
   if (code && code->pcode == function->pcode) return code;
-  code = cv_xlatTranslate(function->pcode, function->length, function->symbols);
-  makePermanent(code);
+  code = cv_xlatTranslate(function->pcode, function->length, function->symbols, CvXLife::Process);
   *function->translation = reinterpret_cast<const uint8_t*>(code);
   return code;
 }
@@ -1041,7 +1047,7 @@ int cv_xlatLevel() {
   return level;
 }
 
-CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, bool once) {
+CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, CvXLife life) {
   if (length == 0) length = extent(pcode);
-  return Translator(pcode, length, symbols, cv_xlatLevel(), once).run();
+  return Translator(pcode, length, symbols, cv_xlatLevel(), life).run();
 }

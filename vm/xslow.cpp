@@ -23,9 +23,7 @@ void pushOperand(CvXMode mode, const CvXWord& word) {
     if (CV_IS_BYREF(source)) source = cv_itemUnRef(source);
     cv_stackPushItem(source);
   } else {
-    // a constant: a string's text is held forever, so its copy is the cell
-    **cv_stack.top = *word.item;
-    cv_stackPush();
+    cv_stackPushItem(word.item);  // a constant: a string's text shared
   }
 }
 
