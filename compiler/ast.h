@@ -102,6 +102,7 @@ struct Function {
   uint8_t scope = 0; // scope bits except FIRST, which the generator decides
   bool isProcedure = false;
   bool isMethod = false;  // Self is the frame's self
+  bool isClass = false;   // the class function the compiler writes for a CLASS
   int file = 0, line = 0;
   std::vector<std::string> params;   // declared parameters (upper case)
   std::vector<std::string> locals;   // declared locals (upper case), after the parameters

@@ -18,20 +18,12 @@
 
 #include "compiler/code.h"
 #include "compiler/scanner.h"
+#include "macro/reserved.h"
 #include "vm/pcode.h"
 
 namespace cvc {
 
 namespace {
-
-// The functions whose names may be abbreviated to four or more letters in a call.
-constexpr const char* kReserved[] = {
-    "AADD", "ABS", "ASC", "AT", "BOF", "BREAK", "CDOW", "CHR", "CMONTH", "COL", "CTOD", "DATE", "DAY",
-    "DELETED", "DEVPOS", "DOW", "DTOC", "DTOS", "EMPTY", "EOF", "EXP", "FCOUNT", "FIELDNAME", "FLOCK",
-    "FOUND", "INKEY", "INT", "LASTREC", "LEFT", "LEN", "LOCK", "LOG", "LOWER", "LTRIM", "MAX", "MIN",
-    "MONTH", "PCOL", "PCOUNT", "PROW", "QSELF", "RECCOUNT", "RECNO", "REPLICATE", "RLOCK", "ROUND", "ROW",
-    "RTRIM", "SECONDS", "SELECT", "SETPOS", "SETPOSBS", "SPACE", "SQRT", "STR", "SUBSTR", "TIME",
-    "TRANSFORM", "TRIM", "TYPE", "UPPER", "VAL", "WORD", "YEAR"};
 
 constexpr int kMaxStrLen = 65535;
 
@@ -207,18 +199,14 @@ void FunctionGen::localOp(uint8_t op16, uint8_t op8, int n) {
   }
 }
 
+// A call's name: a function of this module is called by its own name; otherwise a
+// reserved name stands for itself and an abbreviation for the reserved name it begins.
 int FunctionGen::funcSymbol(const std::string& name) {
-  std::string n = name;
-  if (n.size() >= 4 && !m_.mod_.defined.count(n)) {
-    for (const char* r : kReserved) {
-      size_t rl = std::strlen(r);
-      if (n.size() < rl && std::strncmp(r, n.c_str(), n.size()) == 0) {
-        n = r;
-        break;
-      }
-    }
+  if (!m_.mod_.defined.count(name)) {
+    std::string_view r = cv_reservedLookup(name);
+    if (!r.empty()) return m_.symbol(std::string(r));
   }
-  return m_.symbol(n);
+  return m_.symbol(name);
 }
 
 // Captures a variable for the block at `level` (0-based index into blocks_) and every
@@ -1089,16 +1077,20 @@ void FunctionGen::staticsInit(int initSymbol, int count, const std::vector<Stati
 void ModuleGen::run() {
   out_.name = mod_.name;
   std::vector<size_t> sframes;
-  // The module's first function is marked 0x04. An INIT or EXIT procedure never becomes
-  // the start procedure, so when the module starts with one, the first function that is
-  // neither is marked too: a program may begin with its INIT procedures.
+  // The start procedure is the first FUNCTION or PROCEDURE the source writes: its record
+  // is marked 0x04. A class function or a method never becomes it, nor does an INIT or
+  // EXIT procedure (which is marked too when it opens the module: the start symbol
+  // skips those).
   size_t first = 0;
-  while (first < mod_.functions.size() && (mod_.functions[first]->scope & 0x18)) ++first;
+  while (first < mod_.functions.size() &&
+         ((mod_.functions[first]->scope & 0x18) || mod_.functions[first]->isClass || mod_.functions[first]->isMethod))
+    ++first;
   for (size_t i = 0; i < mod_.functions.size(); ++i) {
     Function* f = mod_.functions[i].get();
     int sym = symbol(f->name);
     CompiledSymbol& rec = out_.symbols[static_cast<size_t>(sym)];
-    rec.scope = static_cast<uint8_t>(f->scope | (i == 0 || i == first ? 0x04 : 0));
+    const bool marked = i == first || (i == 0 && (f->scope & 0x18));
+    rec.scope = static_cast<uint8_t>(f->scope | (marked ? 0x04 : 0));
     rec.function = static_cast<int>(out_.functions.size());
     // Names declared MEMVAR enter the table where they are declared.
     if (i == 0)

@@ -2,6 +2,8 @@
 
 #include "compiler/compile.h"
 
+#include <cstdlib>
+
 #include "compiler/ast.h"
 #include "compiler/codegen.h"
 #include "compiler/parser.h"
@@ -17,17 +19,37 @@ std::string cv_moduleName(const std::string& path) {
   return cv_upper(base);
 }
 
-bool cv_compile(const std::string& path, const std::string* text, const CompileOptions& options,
-                CompiledModule& out, Diagnostics& diag) {
+void cv_addIncludeEnvironment(CompileOptions& options) {
+  const char* env = std::getenv("CORVINA_INCLUDE");
+  if (!env) return;
+  std::string_view s(env);
+  size_t p = 0;
+  while (p <= s.size()) {
+    size_t e = s.find_first_of(":;", p);
+    if (e == std::string_view::npos) e = s.size();
+    if (e > p) options.includePaths.emplace_back(s.substr(p, e - p));
+    p = e + 1;
+  }
+}
+
+bool cv_preprocess(const std::string& path, const std::string* text, const CompileOptions& options,
+                   TokenList& tokens, Diagnostics& diag) {
   Preprocessor pp(diag, options.includePaths);
+  pp.useStandardHeader(options.standardHeader);
   for (const auto& d : options.defines) pp.define(d.first, d.second);
-  TokenList tokens;
   if (text) {
     pp.processText(path, *text, tokens);
   } else if (!pp.processFile(path, tokens)) {
     diag.error(diag.fileIndex(path), 0, "Cannot open source file");
     return false;
   }
+  return true;
+}
+
+bool cv_compile(const std::string& path, const std::string* text, const CompileOptions& options,
+                CompiledModule& out, Diagnostics& diag) {
+  TokenList tokens;
+  if (!cv_preprocess(path, text, options, tokens, diag)) return false;
   Module mod;
   mod.name = cv_moduleName(path);
   cv_parseModule(tokens, mod, diag);

@@ -1,11 +1,13 @@
 // cvc: compiles a source module (.prg) to a C++ file holding its symbol table, pcode,
 // native entries and registration routine.
 //
-//   cvc [-w] [-I dir]... [-D NAME[=value]]... [--library] [--list] FILE.prg [-o OUT.cpp]
+//   cvc [-w] [-u] [-I dir]... [-D NAME[=value]]... [--library] [--list | -p] FILE.prg [-o OUT]
 //
-// --list also prints the symbol table and the pcode of every function; --depfile FILE
-// writes the files the module was read from as a make rule for the output (the build's
-// dependency on included files).
+// -u leaves out the standard command header; -p writes the preprocessed text instead of
+// compiling (to standard output, or to OUT); --list prints the symbol table and the pcode
+// of every function and writes no file unless -o names one; --depfile FILE writes the
+// files the module was read from as a make rule for the output (the build's dependency
+// on included files). Include folders: the source's own, -I, then CORVINA_INCLUDE.
 
 #include <cstdio>
 #include <cstring>
@@ -15,12 +17,24 @@
 #include "compiler/compile.h"
 #include "compiler/cppwriter.h"
 #include "compiler/listing.h"
+#include "compiler/preprocessor.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: cvc [-w] [-I dir] [-D NAME[=value]] [--library] [--list] [--depfile FILE] FILE.prg [-o OUT.cpp]\n");
+  std::fprintf(stderr,
+               "usage: cvc [-w] [-u] [-I dir] [-D NAME[=value]] [--library] [--list | -p] [--depfile FILE] FILE.prg "
+               "[-o OUT]\n");
   return 2;
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out || !(out << text)) {
+    std::fprintf(stderr, "cvc: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -29,13 +43,17 @@ int main(int argc, char** argv) {
   cvc::CompileOptions options;
   cvc::Diagnostics diag;
   std::string input, output, depfile;
-  bool library = false, list = false;
+  bool library = false, list = false, preprocess = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-o" && i + 1 < argc) {
       output = argv[++i];
     } else if (a == "-w") {
       diag.warnings = true;
+    } else if (a == "-u") {
+      options.standardHeader = false;
+    } else if (a == "-p") {
+      preprocess = true;
     } else if (a == "--library") {
       library = true;
     } else if (a == "--list") {
@@ -58,8 +76,20 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (input.empty()) return usage();
-  if (output.empty()) {
+  if (input.empty() || (list && preprocess)) return usage();
+  cvc::cv_addIncludeEnvironment(options);
+
+  if (preprocess) {
+    cvc::TokenList tokens;
+    bool read = cvc::cv_preprocess(input, nullptr, options, tokens, diag);
+    for (const std::string& m : diag.messages) std::fprintf(stderr, "%s\n", m.c_str());
+    if (!read || diag.errors) return 1;
+    std::string text = cvc::cv_ppText(tokens, diag.fileIndex(input));
+    if (output.empty()) return std::fputs(text.c_str(), stdout) < 0 ? 1 : 0;
+    return writeFile(output, text) ? 0 : 1;
+  }
+
+  if (output.empty() && !list) {
     size_t dot = input.rfind('.');
     size_t slash = input.rfind('/');
     output = (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? input.substr(0, dot) : input) + ".cpp";
@@ -69,26 +99,18 @@ int main(int argc, char** argv) {
   for (const std::string& m : diag.messages) std::fprintf(stderr, "%s\n", m.c_str());
   if (!ok) return 1;
   if (list) std::fputs(cvc::cv_listModule(mod).c_str(), stdout);
-  std::string text = cvc::cv_writeCpp(mod, input, library);
-  std::ofstream out(output, std::ios::binary);
-  if (!out || !(out << text)) {
-    std::fprintf(stderr, "cvc: cannot write %s\n", output.c_str());
-    return 1;
-  }
+  if (!output.empty() && !writeFile(output, cvc::cv_writeCpp(mod, input, library))) return 1;
   if (!depfile.empty()) {
-    std::ofstream dep(depfile, std::ios::binary);
     std::string rule = output + ":";
-    for (const std::string& f : diag.files) {
+    for (size_t f = 0; f < diag.files.size(); ++f) {
+      if (diag.builtin[f]) continue;  // built into cvc: the rule depends on cvc itself
       rule += " ";
-      for (char c : f) {
+      for (char c : diag.files[f]) {
         if (c == ' ') rule += '\\';
         rule += c;
       }
     }
-    if (!(dep << rule << "\n")) {
-      std::fprintf(stderr, "cvc: cannot write %s\n", depfile.c_str());
-      return 1;
-    }
+    if (!writeFile(depfile, rule + "\n")) return 1;
   }
   return 0;
 }

@@ -1,8 +1,9 @@
-// cvrun FILE.prg [ARGS]: compiles a program in memory and runs it on the full run-time.
-// The program's module registers first (its first function is the start procedure),
-// then the run-time's modules; ARGS become the start procedure's parameters.
-// cvrun --xlist FILE.prg prints the translated form of the program's functions instead
-// (CORVINA_NOFUSE=1: the plain form), and runs nothing.
+// cvrun [-u] [-I dir]... [-D NAME[=value]]... [--xlist] FILE.prg [ARGS]: compiles a
+// program in memory and runs it on the full run-time. The program's module registers
+// first, then the run-time's modules; each of ARGS becomes one string parameter of the
+// start procedure, exactly as the shell passed it. With --xlist it prints the translated
+// form of the program's functions instead (CORVINA_NOFUSE=1: the plain form, =stack:
+// one instruction for each pcode instruction) and runs nothing.
 
 #include <cstdio>
 #include <string>
@@ -11,29 +12,39 @@
 #include "compiler/compile.h"
 #include "compiler/loader.h"
 #include "host/registry.h"
+#include "vm/cstack.h"
 #include "vm/startup.h"
 #include "vm/symbol.h"
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: cvrun [-I dir] [--xlist] FILE.prg [ARGS]\n");
-    return 2;
-  }
+namespace {
+
+int run(int argc, char** argv) {
   cvc::CompileOptions options;
   int first = 1;
   bool xlist = false;
-  while (first + 1 < argc) {
-    const std::string a = argv[first];
-    if (a == "-I") {
-      options.includePaths.push_back(argv[first + 1]);
-      first += 2;
-    } else if (a == "--xlist") {
+  for (; first < argc; ++first) {
+    std::string a = argv[first];
+    if (a == "--xlist") {
       xlist = true;
-      ++first;
+    } else if (a == "-u") {
+      options.standardHeader = false;
+    } else if (a == "-I" && first + 1 < argc) {
+      options.includePaths.push_back(argv[++first]);
+    } else if (a.rfind("-I", 0) == 0 && a.size() > 2) {
+      options.includePaths.push_back(a.substr(2));
+    } else if ((a == "-D" && first + 1 < argc) || (a.rfind("-D", 0) == 0 && a.size() > 2)) {
+      std::string d = a == "-D" ? argv[++first] : a.substr(2);
+      size_t eq = d.find('=');
+      options.defines.emplace_back(d.substr(0, eq), eq == std::string::npos ? std::string() : d.substr(eq + 1));
     } else {
       break;
     }
   }
+  if (first >= argc) {
+    std::fprintf(stderr, "usage: cvrun [-u] [-I dir] [-D NAME[=value]] [--xlist] FILE.prg [ARGS]\n");
+    return 2;
+  }
+  cvc::cv_addIncludeEnvironment(options);
   cvc::Diagnostics diag;
   cvc::CompiledModule mod;
   bool ok = cvc::cv_compile(argv[first], nullptr, options, mod, diag);
@@ -48,7 +59,7 @@ int main(int argc, char** argv) {
   args.push_back(argv[0]);
   for (int i = first + 1; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
-  cv_cmdargFromMain(static_cast<int>(args.size() - 1), args.data());
+  cv_cmdargFromArgv(static_cast<int>(args.size() - 1), args.data());
   if (!cvc::cv_loadModule(mod)) {
     std::fprintf(stderr, "cvrun: the program has too many functions\n");
     return 1;
@@ -58,3 +69,9 @@ int main(int argc, char** argv) {
   cv_vmInit(true);
   cv_vmQuit();
 }
+
+}  // namespace
+
+// The program runs on a stack of the machine's own size (vm/cstack.h), whatever the
+// shell's stack limit.
+int main(int argc, char** argv) { return cv_cstackRun(run, argc, argv); }

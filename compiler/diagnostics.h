@@ -12,10 +12,15 @@ struct Diagnostics {
   int errors = 0;
   bool warnings = false;              // -w: report warnings too
 
-  int fileIndex(const std::string& name) {
+  std::vector<bool> builtin;          // per file: a header built into cvc, not a file on disk
+
+  int fileIndex(const std::string& name) { return index(name, false); }
+  int builtinIndex(const std::string& name) { return index(name, true); }
+  int index(const std::string& name, bool isBuiltin) {
     for (size_t i = 0; i < files.size(); ++i)
-      if (files[i] == name) return static_cast<int>(i);
+      if (files[i] == name && builtin[i] == isBuiltin) return static_cast<int>(i);
     files.push_back(name);
+    builtin.push_back(isBuiltin);
     return static_cast<int>(files.size() - 1);
   }
   void error(int file, int line, const std::string& text) {

@@ -164,6 +164,8 @@ class Parser {
   // ---- module level ----
   bool functionHeader();
   void fileDeclaration();
+  bool atFileDeclaration() const;
+  void implicitProcedure();
   void classDefinition();
   void statements(Function* f, StmtList& out);
   // Statements until one of the terminators opens a statement; false at the end of the
@@ -173,12 +175,12 @@ class Parser {
   bool atFunctionStart() const;
   Stmt* statement(Function* f, bool& stop);
   void declaration(Function* f, const Token& kwTok, int which);
-  std::vector<Node*> argsUntilEos();
   Stmt* exprStmt(Node* e, const Token& t) {
     Stmt* s = mod_.stmt(SK::Expr, t.file, t.line);
     s->expr = e;
     return s;
   }
+  std::vector<Node*> argsUntilEos();
   Node* call(const std::string& fn, std::vector<Node*> args, const Token& t);
   Node* strNode(const std::string& s, const Token& t) {
     Node* n = node(NK::Str, t);
@@ -897,6 +899,8 @@ Stmt* Parser::statement(Function* f, bool& stop) {
                      (k1 == Tok::Eq && !(t.kind == Tok::Name && (kw(t, "CASE") || t.upper == "IF" || kw(t, "WHILE"))));
   if (t.kind == Tok::Name && (kw(t, "RETURN") || kw(t, "BREAK")) && (k1 == Tok::Inc || k1 == Tok::Dec || k1 == Tok::Eq))
     exprFollows = false;  // RETURN --x, RETURN = 1 ...
+  // "?" and "??" are commands of the standard header; what their rule does not take (a
+  // broken list) and programs compiled without the header come here.
   if (t.kind == Tok::Question) {
     next();
     bool two = accept(Tok::Question);
@@ -1143,85 +1147,6 @@ Stmt* Parser::statement(Function* f, bool& stop) {
       endStatement();
       return s;
     }
-    if (kw(t, "QUIT")) {
-      next();
-      endStatement();
-      return exprStmt(call("__QUIT", {}, t), t);
-    }
-    if (u == "SET" && peek(1).kind == Tok::Name) {
-      next();
-      const Token& w = next();
-      int number = 0;
-      bool logical = false, century = false;
-      if (kw(w, "EXACT")) { number = 1; logical = true; }
-      else if (kw(w, "DECIMALS")) number = 3;
-      else if (w.upper == "DATE") number = 4;
-      else if (kw(w, "EPOCH")) number = 5;
-      else if (kw(w, "DELETED")) { number = 11; logical = true; }
-      else if (kw(w, "CENTURY")) { century = true; logical = true; }
-      else failAt(w, "Unknown SET command SET " + w.text);
-      Node* value = nullptr;
-      if (logical) {
-        if (at(Tok::Name) && peek().upper == "ON") {
-          value = node(NK::Logical, next());
-          value->lval = true;
-        } else if (at(Tok::Name) && peek().upper == "OFF") {
-          value = node(NK::Logical, next());
-          value->lval = false;
-        } else if (at(Tok::LParen)) {
-          value = expr();
-        } else {
-          fail("Syntax error: ON or OFF expected" + near());
-        }
-      } else {
-        // SET DATE FORMAT [TO] picture is the long form of SET DATE [TO] picture
-        if (number == 4 && kw(peek(), "FORMAT", 0) && peek(1).kind != Tok::Eol &&
-            peek(1).kind != Tok::Semicolon && peek(1).kind != Tok::End)
-          next();
-        if (kw(peek(), "TO", 0)) next();
-        if (number == 4 && at(Tok::Name) && peek(1).kind != Tok::LParen) {
-          static const struct { const char* name; const char* pic; } kFormats[] = {
-              {"AMERICAN", "mm/dd/yy"}, {"ANSI", "yy.mm.dd"},  {"BRITISH", "dd/mm/yy"},
-              {"FRENCH", "dd/mm/yy"},   {"GERMAN", "dd.mm.yy"}, {"ITALIAN", "dd-mm-yy"},
-              {"JAPAN", "yy/mm/dd"},    {"JAPANESE", "yy/mm/dd"}, {"USA", "mm-dd-yy"}};
-          const Token& ft = peek();
-          for (const auto& fm : kFormats)
-            if (ft.upper == fm.name) value = strNode(fm.pic, ft);
-          if (value) next();
-        }
-        if (!value && number == 3 && atEos()) {  // SET DECIMALS TO alone: no decimals
-          value = node(NK::Num, w);
-          value->ival = 0;
-        }
-        if (!value) value = expr();
-      }
-      endStatement();
-      if (century) {
-        // The century flag follows the date picture (setting 4): ON widens its year to
-        // four letters, OFF narrows it to two.
-        auto num = [&](int v) {
-          Node* n = node(NK::Num, t);
-          n->ival = v;
-          return n;
-        };
-        auto picture = [&]() { return call("SET", {num(4)}, t); };
-        auto tran = [&](Node* text, const char* from, const char* to) {
-          return call("STRTRAN", {text, strNode(from, t), strNode(to, t)}, t);
-        };
-        Node* has4 = node(NK::In, t);
-        has4->a = strNode("YYYY", t);
-        has4->b = call("UPPER", {picture()}, t);
-        Node* on = node(NK::IIf, t);
-        on->list = {has4, picture(), tran(tran(picture(), "yy", "yyyy"), "YY", "YYYY")};
-        Node* off = tran(tran(picture(), "yyyy", "yy"), "YYYY", "YY");
-        Node* choice = node(NK::IIf, t);
-        choice->list = {value, on, off};
-        return exprStmt(call("SET", {num(4), choice}, t), t);
-      }
-      Node* num = node(NK::Num, t);
-      num->ival = number;
-      return exprStmt(call("SET", {num, value}, t), t);
-    }
     // Closing words without their opening statement.
     static const char* kClosers[] = {"ENDIF", "ENDDO", "ENDCASE", "NEXT", "ELSEIF", "ELSE", "OTHERWISE", "RECOVER", "ENDCLASS"};
     for (const char* c : kClosers) {
@@ -1247,6 +1172,34 @@ Stmt* Parser::statement(Function* f, bool& stop) {
 }
 
 // ======================================================================== module level
+
+bool Parser::atFileDeclaration() const {
+  const Token& t = peek();
+  if (t.kind != Tok::Name || peek(1).kind != Tok::Name) return false;
+  return kw(t, "STATIC") || kw(t, "MEMVAR") || t.upper == "FIELD" || t.upper == "FIEL";
+}
+
+// Statements before the first function (after the file-wide declarations) form a
+// procedure named after the file, the program's start procedure.
+void Parser::implicitProcedure() {
+  const Token& t = peek();
+  for (const auto& g : mod_.functions)
+    if (!g->isClass) fail("Statement outside of a function");
+  if (mod_.defined.count(mod_.name)) fail("Statement outside of a function");
+  auto f = std::make_unique<Function>();
+  f->name = mod_.name.substr(0, 63);
+  f->isProcedure = true;
+  f->file = t.file;
+  f->line = t.line;
+  mod_.defined.insert(f->name);
+  fn_ = f.get();
+  executable_ = false;
+  loopDepth_ = 0;
+  seqDepth_ = 0;
+  Function* fp = f.get();
+  mod_.functions.push_back(std::move(f));
+  block(fp, fp->body, {});
+}
 
 void Parser::fileDeclaration() {
   const Token& t = peek();
@@ -1348,6 +1301,7 @@ void Parser::classDefinition() {
   std::string cls = name("class name");
   auto f = std::make_unique<Function>();
   f->name = cls;
+  f->isClass = true;
   f->file = nt.file;
   f->line = nt.line;
   if (mod_.defined.count(cls)) diag_.error(nt.file, nt.line, "Duplicate function " + cls);
@@ -1537,8 +1491,10 @@ void Parser::module() {
         classDefinition();
       } else if (atFunctionStart()) {
         functionHeader();
-      } else {
+      } else if (atFileDeclaration()) {
         fileDeclaration();
+      } else {
+        implicitProcedure();
       }
     } catch (SyntaxError&) {
       if (pos_ == before) next();

@@ -1,11 +1,18 @@
-// Preprocessor. Directives are read from the raw line; every other line is scanned and
-// its names are replaced by their defines (whole names, case-sensitive).
+// Preprocessor. Directives are read from the raw line (with the lines a final ";"
+// joins to it); every other logical line is scanned and expanded statement by statement
+// (preprocessor.h). A TEXT statement's result "#text f [, closing]" makes the lines up to
+// ENDTEXT calls f( "line" ).
 
 #include "compiler/preprocessor.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "compiler/builtin.h"
 #include "compiler/scanner.h"
 
 namespace cvc {
@@ -13,7 +20,15 @@ namespace cvc {
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
-constexpr int kMaxExpandDepth = 64;
+// A statement whose expansion takes more steps than this, or grows past this many tokens,
+// is taken to expand without end.
+constexpr int kMaxExpansions = 1 << 16;
+constexpr size_t kMaxStatementTokens = size_t(1) << 20;
+// #define replacements nested deeper than this (a chain of names, each defined as the
+// next) are refused with an error naming the limit.
+constexpr int kMaxDefineDepth = 4096;
+// Source and include files larger than this are refused (they are text written by people).
+constexpr long long kMaxSourceBytes = 256ll << 20;
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -26,13 +41,20 @@ std::string dirOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-bool readFile(const std::string& path, std::string& text) {
+enum class ReadResult { Ok, Missing, NotRegular, TooLarge };
+
+ReadResult readFile(const std::string& path, std::string& text) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return ReadResult::Missing;
+  if (!S_ISREG(st.st_mode)) return ReadResult::NotRegular;
+  if (st.st_size > kMaxSourceBytes) return ReadResult::TooLarge;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return ReadResult::Missing;
   std::ostringstream ss;
   ss << in.rdbuf();
   text = ss.str();
-  return true;
+  if (static_cast<long long>(text.size()) > kMaxSourceBytes) return ReadResult::TooLarge;
+  return ReadResult::Ok;
 }
 
 // True when nothing but blanks and comments is left: a directive may end in a comment.
@@ -45,6 +67,70 @@ bool onlyComment(std::string_view s) {
     if (e == std::string_view::npos) return false;  // a comment that goes on past the line
     s.remove_prefix(e + 2);
   }
+}
+
+// The directive text without its comments ("//", "&&" to the end, "/* */" in the line);
+// quotes are respected.
+std::string stripComments(std::string_view s) {
+  std::string r;
+  char quote = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      r += c;
+      continue;
+    }
+    if (c == '\\' && i + 1 < s.size()) {
+      r += c;
+      r += s[++i];
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+      r += c;
+      continue;
+    }
+    if ((c == '/' || c == '&') && i + 1 < s.size() && s[i + 1] == c) break;
+    if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+      size_t e = s.find("*/", i + 2);
+      if (e == std::string_view::npos) break;
+      r += ' ';
+      i = e + 1;
+      continue;
+    }
+    r += c;
+  }
+  return r;
+}
+
+// Whether the directive word is w, written out or abbreviated to four letters or more.
+bool directiveIs(const std::string& word, const char* w) {
+  std::string_view full(w);
+  if (word == full) return true;
+  return word.size() >= 4 && word.size() < full.size() && full.substr(0, word.size()) == word;
+}
+
+Token eolAt(int file, int line) {
+  Token eol;
+  eol.kind = Tok::Eol;
+  eol.file = file;
+  eol.line = line;
+  return eol;
+}
+
+// Splits tokens at their ";" separators (kept in seps when asked).
+std::vector<TokenList> statements(TokenList& toks, TokenList* seps = nullptr) {
+  std::vector<TokenList> r(1);
+  for (Token& t : toks) {
+    if (t.kind == Tok::Semicolon) {
+      if (seps) seps->push_back(t);
+      r.emplace_back();
+      continue;
+    }
+    r.back().push_back(std::move(t));
+  }
+  return r;
 }
 
 }  // namespace
@@ -60,12 +146,27 @@ void Preprocessor::define(const std::string& name, const std::string& value) {
 
 bool Preprocessor::processFile(const std::string& path, TokenList& out) {
   std::string text;
-  if (!readFile(path, text)) return false;
+  switch (readFile(path, text)) {
+    case ReadResult::Ok: break;
+    case ReadResult::NotRegular:
+      diag_.error(diag_.fileIndex(path), 0, "Cannot read source file: not a regular file");
+      return true;  // reported
+    case ReadResult::TooLarge:
+      diag_.error(diag_.fileIndex(path), 0, "Cannot read source file: larger than 256 MB");
+      return true;
+    default: return false;
+  }
   processText(path, text, out);
   return true;
 }
 
 void Preprocessor::processText(const std::string& path, const std::string& text, TokenList& out) {
+  if (standardHeader_) {
+    if (const std::string_view* std = cv_builtinHeader("std.ch")) {
+      int f = diag_.builtinIndex("std.ch");
+      processLines(f, std::string(), std::string(*std), out, 1);
+    }
+  }
   int file = diag_.fileIndex(path);
   processLines(file, dirOf(path), text, out, 0);
   while (!conds_.empty()) {
@@ -85,45 +186,106 @@ void Preprocessor::processLines(int file, const std::string& dir, const std::str
   int lineNo = 0;
   size_t pos = 0;
   size_t condDepth = conds_.size();
+  TextMode text_saved = std::move(text_);
+  text_ = TextMode{};
   auto flush = [&]() {
     if (pending.empty()) return;
-    TokenList expanded;
-    expand(pending, expanded, 0);
     int line = pending.back().line;
-    for (Token& t : expanded) out.push_back(std::move(t));
-    Token eol;
-    eol.kind = Tok::Eol;
-    eol.file = file;
-    eol.line = line;
-    out.push_back(eol);
+    size_t before = out.size();
+    expandLine(pending, out);
+    if (out.size() > before) out.push_back(eolAt(file, line));
     pending.clear();
   };
-  while (pos <= text.size()) {
+  auto nextRaw = [&](std::string_view& raw) {
+    if (pos > text.size()) return false;
     size_t e = text.find('\n', pos);
     if (e == std::string::npos) e = text.size();
-    std::string_view raw(text.data() + pos, e - pos);
+    raw = std::string_view(text.data() + pos, e - pos);
     ++lineNo;
     pos = e + 1;
+    return true;
+  };
+  std::string_view raw;
+  while (nextRaw(raw)) {
+    if (text_.on) {
+      // A line of TEXT ... ENDTEXT: a call of the line function, or the end.
+      std::string_view t = trim(raw);
+      size_t k = 0;
+      while (k < t.size() && cv_isNameChar(t[k])) ++k;
+      std::string w = cv_upper(t.substr(0, k));
+      if (w.size() >= 4 && std::string_view("ENDTEXT").substr(0, w.size()) == w && onlyComment(t.substr(k))) {
+        text_.on = false;
+        if (!text_.closing.empty()) {
+          for (Token& c : text_.closing) c.line = lineNo;
+          TokenList closing = std::move(text_.closing);
+          size_t before = out.size();
+          expandLine(closing, out);
+          if (out.size() > before) out.push_back(eolAt(file, lineNo));
+        }
+        continue;
+      }
+      if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+      TokenList call = text_.lineFunc;
+      for (Token& c : call) c.line = lineNo;
+      Token lp, str, rp;
+      lp.kind = Tok::LParen;
+      lp.text = "(";
+      str.kind = Tok::String;
+      str.text = std::string(raw);
+      str.spaceBefore = true;
+      rp.kind = Tok::RParen;
+      rp.text = ")";
+      rp.spaceBefore = true;
+      for (Token* p : {&lp, &str, &rp}) {
+        p->file = file;
+        p->line = lineNo;
+        call.push_back(*p);
+      }
+      for (Token& c : call) out.push_back(std::move(c));
+      out.push_back(eolAt(file, lineNo));
+      continue;
+    }
     std::string_view t = trim(raw);
     if (!sc.inComment() && !t.empty() && t.front() == '#') {
       flush();
-      directive(file, dir, lineNo, t.substr(1), out, depth);
-      if (e == text.size()) break;
+      int line = lineNo;
+      std::string_view body = trim(t.substr(1));
+      size_t k = 0;
+      while (k < body.size() && cv_isNameChar(body[k])) ++k;
+      std::string word = cv_upper(body.substr(0, k));
+      bool rule = false;
+      for (const char* w : {"COMMAND", "XCOMMAND", "TRANSLATE", "XTRANSLATE", "UNCOMMAND", "XUNCOMMAND",
+                            "UNTRANSLATE", "XUNTRANSLATE"})
+        if (directiveIs(word, w)) rule = true;
+      std::string joined = stripComments(t.substr(1));
+      bool continued = !trim(joined).empty() && trim(joined).back() == ';';
+      if (!rule && !(word == "DEFINE" && continued)) {
+        directive(file, dir, line, t.substr(1), out, depth);
+        continue;
+      }
+      // A rule or a #define goes on over the lines that its final ";" joins to it; its
+      // comments go.
+      for (;;) {
+        std::string_view j = trim(joined);
+        if (j.empty() || j.back() != ';') break;
+        std::string_view more;
+        if (!nextRaw(more)) break;
+        joined = std::string(j.substr(0, j.size() - 1)) + " " + stripComments(trim(more));
+      }
+      directive(file, dir, line, joined, out, depth);
       continue;
     }
-    if (!active()) {
-      if (e == text.size()) break;
-      continue;
-    }
+    if (!active()) continue;
     sc.scanLine(raw, lineNo, pending, pending.empty());
     if (!pending.empty() && pending.back().kind == Tok::Semicolon && pending.back().line == lineNo) {
       pending.pop_back();  // continuation: the statement goes on on the next line
     } else {
       flush();
     }
-    if (e == text.size()) break;
   }
   flush();
+  if (text_.on) diag_.error(file, lineNo, "TEXT without ENDTEXT");
+  text_ = std::move(text_saved);
   if (depth > 0) {
     while (conds_.size() > condDepth) {
       diag_.error(conds_.back().file, conds_.back().line, "Unterminated #if block");
@@ -214,6 +376,8 @@ void Preprocessor::directive(int file, const std::string& dir, int line, std::st
     }
     Scanner sc(diag_, file);
     sc.scanLine(body, line, d.body);
+    for (const Token& t : d.body)
+      if (t.kind == Tok::Bad) diag_.error(file, line, t.text);
     defines_[name] = std::move(d);
     return;
   }
@@ -223,109 +387,431 @@ void Preprocessor::directive(int file, const std::string& dir, int line, std::st
     return;
   }
   if (word == "INCLUDE") {
-    size_t close = std::string_view::npos;
-    if (!arg.empty() && (arg.front() == '"' || arg.front() == '<')) close = arg.find(arg.front() == '"' ? '"' : '>', 1);
-    if (close == std::string_view::npos || !onlyComment(arg.substr(close + 1))) {
-      diag_.error(file, line, "Malformed #include directive");
-      return;
-    }
-    std::string name(arg.substr(1, close - 1));
-    if (depth >= kMaxIncludeDepth) {
-      diag_.error(file, line, "Too many nested #include files");
-      return;
-    }
-    std::vector<std::string> tries;
-    if (!name.empty() && name[0] == '/') {
-      tries.push_back(name);
-    } else {
-      tries.push_back(dir + name);
-      for (const std::string& p : includePaths_) tries.push_back(p.empty() || p.back() == '/' ? p + name : p + "/" + name);
-    }
-    for (const std::string& path : tries) {
-      std::string text;
-      if (readFile(path, text)) {
-        processLines(diag_.fileIndex(path), dirOf(path), text, out, depth + 1);
-        return;
-      }
-    }
-    diag_.error(file, line, "Cannot open include file \"" + name + "\"");
+    include(file, dir, line, arg, out, depth);
     return;
+  }
+  if (word == "ERROR") {
+    diag_.error(file, line, arg.empty() ? std::string("#error") : std::string(arg));
+    return;
+  }
+  for (const char* w : {"COMMAND", "XCOMMAND", "TRANSLATE", "XTRANSLATE", "UNCOMMAND", "XUNCOMMAND", "UNTRANSLATE",
+                        "XUNTRANSLATE"}) {
+    if (directiveIs(word, w)) {
+      ruleDirective(w, file, line, arg);
+      return;
+    }
   }
   diag_.error(file, line, "Unknown directive #" + std::string(rest.substr(0, k)));
 }
 
-// Replaces defined names, the parameters of parameterised defines by their argument
-// tokens; the result is expanded again (a define never expands inside itself).
-void Preprocessor::expand(const TokenList& in, TokenList& out, int depth) {
-  for (size_t i = 0; i < in.size(); ++i) {
-    const Token& t = in[i];
-    if (t.kind != Tok::Name || depth > kMaxExpandDepth) {
-      out.push_back(t);
-      continue;
+void Preprocessor::include(int file, const std::string& dir, int line, std::string_view arg, TokenList& out, int depth) {
+  size_t close = std::string_view::npos;
+  if (!arg.empty() && (arg.front() == '"' || arg.front() == '<')) close = arg.find(arg.front() == '"' ? '"' : '>', 1);
+  if (close == std::string_view::npos || !onlyComment(arg.substr(close + 1))) {
+    diag_.error(file, line, "Malformed #include directive");
+    return;
+  }
+  std::string name(arg.substr(1, close - 1));
+  if (depth >= kMaxIncludeDepth) {
+    diag_.error(file, line, "Too many nested #include files");
+    return;
+  }
+  // The including file's folder, the -I folders, the folders of CORVINA_INCLUDE, then the
+  // headers built into cvc.
+  std::vector<std::string> tries;
+  if (!name.empty() && name[0] == '/') {
+    tries.push_back(name);
+  } else {
+    tries.push_back(dir + name);
+    for (const std::string& p : includePaths_) tries.push_back(p.empty() || p.back() == '/' ? p + name : p + "/" + name);
+  }
+  for (const std::string& path : tries) {
+    std::string text;
+    switch (readFile(path, text)) {
+      case ReadResult::Ok:
+        processLines(diag_.fileIndex(path), dirOf(path), text, out, depth + 1);
+        return;
+      case ReadResult::NotRegular:
+        diag_.error(file, line, "Cannot include \"" + path + "\": not a regular file");
+        return;
+      case ReadResult::TooLarge:
+        diag_.error(file, line, "Cannot include \"" + path + "\": larger than 256 MB");
+        return;
+      case ReadResult::Missing:
+        break;
     }
-    auto it = defines_.find(t.text);
-    if (it == defines_.end()) {
-      out.push_back(t);
-      continue;
+  }
+  if (name.find('/') == std::string::npos) {
+    if (const std::string_view* h = cv_builtinHeader(name)) {
+      processLines(diag_.builtinIndex(name), std::string(), std::string(*h), out, depth + 1);
+      return;
     }
-    const Define& d = it->second;
-    TokenList repl;
-    if (!d.hasParams) {
-      repl = d.body;
+  }
+  diag_.error(file, line, "Cannot open include file \"" + name + "\"");
+}
+
+// ------------------------------------------------------------------------ rules
+
+void Preprocessor::ruleDirective(std::string_view word, int file, int line, std::string_view text) {
+  bool exact = word.front() == 'X';
+  std::string_view base = exact ? word.substr(1) : word;
+  bool remove = base.substr(0, 2) == "UN";
+  if (remove) base.remove_prefix(2);
+  bool command = base == "COMMAND";
+  if (remove) {
+    std::string sig;
+    if (cv_ppRuleSignature(text, file, line, diag_, sig)) removeRule(command, exact, sig, file, line);
+    return;
+  }
+  Rule r;
+  if (cv_ppParseRule(text, command, exact, file, line, diag_, r)) addRule(std::move(r));
+}
+
+void Preprocessor::addRule(Rule&& r) {
+  r.id = static_cast<int>(rules_.size());
+  int id = r.id;
+  bool command = r.command;
+  const MatchElem& first = r.match.front();
+  bool keyed = first.type == MatchElem::Literal;
+  uint64_t key = keyed ? cv_ppKey(first.tok) : 0;
+  rules_.push_back(std::move(r));
+  if (command) {
+    (keyed ? commands_[key] : wildCommands_).push_back(id);
+  } else {
+    (keyed ? translates_[key] : wildTranslates_).push_back(id);
+    ++translateCount_;
+  }
+}
+
+void Preprocessor::removeRule(bool command, bool exact, const std::string& signature, int file, int line) {
+  for (int id = static_cast<int>(rules_.size()) - 1; id >= 0; --id) {
+    const Rule& r = rules_[id];
+    if (r.command != command || r.exact != exact || r.signature != signature) continue;
+    auto drop = [id](std::vector<int>& v) { v.erase(std::remove(v.begin(), v.end(), id), v.end()); };
+    const MatchElem& first = r.match.front();
+    if (first.type == MatchElem::Literal) {
+      auto& index = command ? commands_ : translates_;
+      auto it = index.find(cv_ppKey(first.tok));
+      if (it != index.end()) drop(it->second);
     } else {
-      if (i + 1 >= in.size() || in[i + 1].kind != Tok::LParen) {
-        out.push_back(t);
+      drop(command ? wildCommands_ : wildTranslates_);
+    }
+    if (!command) --translateCount_;
+    rules_[id].signature.clear();  // never removed twice
+    return;
+  }
+  (void)file;
+  (void)line;  // removing a rule that does not exist is allowed
+}
+
+// Newest first among the rules filed under the token's key and those starting with a
+// marker: calls f(rule) until it answers true.
+template <class F>
+static const Rule* newestFirst(const std::vector<Rule>& rules, const std::vector<int>* keyed,
+                               const std::vector<int>& wild, F f) {
+  size_t a = keyed ? keyed->size() : 0, b = wild.size();
+  while (a > 0 || b > 0) {
+    int id;
+    if (b == 0 || (a > 0 && (*keyed)[a - 1] > wild[b - 1])) id = (*keyed)[--a];
+    else id = wild[--b];
+    if (f(rules[id])) return &rules[id];
+  }
+  return nullptr;
+}
+
+bool Preprocessor::spend(const Token& at, const Rule* rule) {
+  if (--budget_ >= 0) return true;
+  if (!stopped_) {
+    std::string why = "Preprocessing does not end: ";
+    if (rule)
+      why += "the rule at " + diag_.where(rule->file, rule->line) + " keeps matching its own result";
+    else
+      why += "the statement keeps growing";
+    diag_.error(at.file, at.line, why);
+  }
+  stopped_ = true;
+  return false;
+}
+
+bool Preprocessor::painted(const Token& t, const std::string* name) {
+  int depth = 0;
+  for (int32_t o = t.origin; o >= 0; o = origins_[o].parent) {
+    if (origins_[o].define == name) return true;
+    if (++depth > kMaxDefineDepth) {
+      if (!stopped_)
+        diag_.error(t.file, t.line, "#define replacements nested deeper than " + std::to_string(kMaxDefineDepth));
+      stopped_ = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Replaces the name at the front of in by the define's body (its parameters by the
+// argument tokens); the body goes back to the front, to be read again.
+bool Preprocessor::expandDefine(std::deque<Token>& in, const Define& d, const std::string* name) {
+  const Token t = in.front();
+  TokenList repl;
+  size_t used = 1;
+  if (!d.hasParams) {
+    repl = d.body;
+  } else {
+    if (in.size() < 2 || in[1].kind != Tok::LParen) return false;
+    std::vector<TokenList> args(1);
+    size_t j = 2;
+    int nest = 0;
+    for (; j < in.size(); ++j) {
+      Tok k = in[j].kind;
+      if (nest == 0 && k == Tok::RParen) break;
+      if (nest == 0 && k == Tok::Comma) {
+        args.emplace_back();
         continue;
       }
-      std::vector<TokenList> args(1);
-      size_t j = i + 2;
-      int nest = 0;
-      for (; j < in.size(); ++j) {
-        Tok k = in[j].kind;
-        if (nest == 0 && k == Tok::RParen) break;
-        if (nest == 0 && k == Tok::Comma) {
-          args.emplace_back();
-          continue;
-        }
-        if (k == Tok::LParen || k == Tok::LBrace || k == Tok::LBracket) ++nest;
-        if (k == Tok::RParen || k == Tok::RBrace || k == Tok::RBracket) --nest;
-        args.back().push_back(in[j]);
-      }
-      if (j >= in.size()) {
-        diag_.error(t.file, t.line, "Unbalanced parentheses in the call of " + t.text);
-        out.push_back(t);
-        continue;
-      }
-      if (args.size() == 1 && args[0].empty() && d.params.empty()) args.clear();
-      if (args.size() != d.params.size()) {
-        diag_.error(t.file, t.line, "Wrong number of arguments for " + t.text);
-      }
-      for (const Token& b : d.body) {
-        bool replaced = false;
-        if (b.kind == Tok::Name) {
-          for (size_t p = 0; p < d.params.size(); ++p) {
-            if (b.text == d.params[p]) {
-              if (p < args.size()) repl.insert(repl.end(), args[p].begin(), args[p].end());
-              replaced = true;
-              break;
-            }
+      if (k == Tok::LParen || k == Tok::LBrace || k == Tok::LBracket) ++nest;
+      if (k == Tok::RParen || k == Tok::RBrace || k == Tok::RBracket) --nest;
+      args.back().push_back(in[j]);
+    }
+    if (j >= in.size()) {
+      diag_.error(t.file, t.line, "Unbalanced parentheses in the call of " + t.text);
+      return false;
+    }
+    if (args.size() == 1 && args[0].empty() && d.params.empty()) args.clear();
+    if (args.size() != d.params.size()) diag_.error(t.file, t.line, "Wrong number of arguments for " + t.text);
+    for (const Token& b : d.body) {
+      bool replaced = false;
+      if (b.kind == Tok::Name) {
+        for (size_t p = 0; p < d.params.size(); ++p) {
+          if (b.text == d.params[p]) {
+            if (p < args.size()) repl.insert(repl.end(), args[p].begin(), args[p].end());
+            replaced = true;
+            break;
           }
         }
-        if (!replaced) repl.push_back(b);
       }
-      i = j;
+      if (!replaced) repl.push_back(b);
     }
-    for (Token& r : repl) {
-      r.file = t.file;
-      r.line = t.line;
-    }
-    // Expand the replacement without this define.
-    Define saved = std::move(it->second);
-    std::string name = it->first;
-    defines_.erase(it);
-    expand(repl, out, depth + 1);
-    defines_[name] = std::move(saved);
+    used = j + 1;
   }
+  if (!spend(t, nullptr)) return false;
+  int32_t origin = static_cast<int32_t>(origins_.size());
+  origins_.push_back(Origin{name, t.origin});
+  for (Token& r : repl) {
+    r.file = t.file;
+    r.line = t.line;
+    r.origin = origin;
+  }
+  if (!repl.empty()) repl.front().spaceBefore = t.spaceBefore;
+  in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(used));
+  in.insert(in.begin(), std::make_move_iterator(repl.begin()), std::make_move_iterator(repl.end()));
+  return true;
+}
+
+bool Preprocessor::expandTokens(std::deque<Token>& in, std::deque<Token>& out) {
+  TokenList result;
+  while (!in.empty() && !stopped_) {
+    const Token& t = in.front();
+    if (t.kind == Tok::Name && !defines_.empty()) {
+      auto it = defines_.find(t.text);
+      if (it != defines_.end() && !painted(t, &it->first) && expandDefine(in, it->second, &it->first)) continue;
+      if (stopped_) break;
+    }
+    if (translateCount_ > 0) {
+      auto k = translates_.find(cv_ppKey(t));
+      const std::vector<int>* keyed = k == translates_.end() ? nullptr : &k->second;
+      size_t end = 0;
+      const Rule* hit = nullptr;
+      if (keyed || !wildTranslates_.empty())
+        hit = newestFirst(rules_, keyed, wildTranslates_,
+                          [&](const Rule& r) { return cv_ppMatch(r, in, 0, in.size(), &end, occ_); });
+      if (hit) {
+        const Token at = t;  // t goes with the input it is replaced in
+        if (!spend(at, hit)) break;
+        result.clear();
+        cv_ppWriteResult(*hit, in, occ_, at, result);
+        if (!result.empty()) result.front().spaceBefore = at.spaceBefore;
+        in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(end));
+        in.insert(in.begin(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
+        if (in.size() + out.size() > kMaxStatementTokens) {
+          budget_ = 0;
+          spend(at, hit);
+          break;
+        }
+        continue;
+      }
+    }
+    out.push_back(std::move(in.front()));
+    in.pop_front();
+  }
+  return !stopped_;
+}
+
+const Rule* Preprocessor::findCommand(const std::deque<Token>& st) {
+  if (st.empty()) return nullptr;
+  auto k = commands_.find(cv_ppKey(st.front()));
+  const std::vector<int>* keyed = k == commands_.end() ? nullptr : &k->second;
+  if (!keyed && wildCommands_.empty()) return nullptr;
+  // "note := 1", "run++", "quit[ 1 ]": a name that is assigned, sent to or indexed is
+  // a variable, not the command of the same name.
+  bool assigned = false;
+  if (st.size() >= 2) {
+    switch (st[1].kind) {
+      case Tok::Assign: case Tok::PlusEq: case Tok::MinusEq: case Tok::MultEq: case Tok::DivEq:
+      case Tok::PowEq: case Tok::ModEq: case Tok::Inc: case Tok::Dec: case Tok::Alias: case Tok::Colon:
+      case Tok::LBracket: case Tok::Eq:
+        assigned = st.front().kind == Tok::Name;
+        break;
+      default: break;
+    }
+  }
+  size_t end = 0;
+  return newestFirst(rules_, keyed, wildCommands_, [&](const Rule& r) {
+    if (assigned && !(r.match.size() >= 2 && r.match[1].type == MatchElem::Literal &&
+                      cv_ppLiteralMatches(st[1], r.match[1].tok, true)))
+      return false;
+    return cv_ppMatch(r, st, 0, st.size(), &end, occ_);
+  });
+}
+
+// Whether no rule and no #define can change the line: each statement's first token has
+// no command filed under it, and no token has a translation or a #define.
+bool Preprocessor::unchanged(const TokenList& line) const {
+  if (!wildCommands_.empty() || !wildTranslates_.empty()) return false;
+  bool start = true;
+  for (const Token& t : line) {
+    if (t.kind == Tok::Semicolon) {
+      start = true;
+      continue;
+    }
+    if (t.kind == Tok::Bad) return false;
+    if (start || translateCount_ > 0) {
+      const uint64_t key = cv_ppKey(t);
+      if (start && commands_.count(key)) return false;
+      if (translateCount_ > 0 && translates_.count(key)) return false;
+    }
+    if (t.kind == Tok::Name && !defines_.empty() && defines_.count(t.text)) return false;
+    start = false;
+  }
+  return true;
+}
+
+void Preprocessor::expandLine(TokenList& line, TokenList& out) {
+  if (unchanged(line)) {
+    // The common line: its tokens go out as they are.
+    out.insert(out.end(), std::make_move_iterator(line.begin()), std::make_move_iterator(line.end()));
+    return;
+  }
+  origins_.clear();
+  budget_ = kMaxExpansions;
+  stopped_ = false;
+  TokenList seps;
+  std::vector<TokenList> source = statements(line, &seps);
+  size_t next = 0;              // the source line's next statement
+  std::vector<TokenList> work;  // statements written by rules, a stack: the next one last
+  bool first = true;
+  size_t pending = 0;  // tokens the rules of this line have written
+  std::deque<Token> in, st;
+  TokenList result;
+  while ((!work.empty() || next < source.size()) && !stopped_) {
+    TokenList s;
+    bool fromSource = work.empty();
+    if (fromSource) {
+      s = std::move(source[next++]);
+    } else {
+      s = std::move(work.back());
+      work.pop_back();
+    }
+    if (s.empty()) continue;
+    in.assign(std::make_move_iterator(s.begin()), std::make_move_iterator(s.end()));
+    st.clear();
+    const Token at = in.front();
+    if (!expandTokens(in, st)) break;
+    if (st.empty()) continue;
+    if (const Rule* r = findCommand(st)) {
+      if (r->endsWild && fromSource && next < source.size()) {
+        // The wild marker takes the rest of the line when the rule matches it so.
+        std::deque<Token> whole = st;
+        for (size_t k = next; k < source.size(); ++k) {
+          whole.push_back(seps[k - 1]);
+          whole.insert(whole.end(), source[k].begin(), source[k].end());
+        }
+        size_t end = 0;
+        if (cv_ppMatch(*r, whole, 0, whole.size(), &end, occ_)) {
+          st.swap(whole);
+          next = source.size();
+        } else {
+          cv_ppMatch(*r, st, 0, st.size(), &end, occ_);  // the match of the statement alone
+        }
+      }
+      if (!spend(at, r)) break;
+      result.clear();
+      cv_ppWriteResult(*r, st, occ_, at, result);
+      pending += result.size();
+      if (pending > kMaxStatementTokens) {
+        budget_ = 0;
+        spend(at, r);
+        break;
+      }
+      std::vector<TokenList> parts = statements(result);
+      for (auto p = parts.rbegin(); p != parts.rend(); ++p) work.push_back(std::move(*p));
+      continue;
+    }
+    // "#text f [, closing]": the following lines up to ENDTEXT are text.
+    if (st.size() >= 2 && st[0].kind == Tok::Hash && st[1].kind == Tok::Name && st[1].upper == "TEXT") {
+      text_.on = true;
+      text_.lineFunc.clear();
+      text_.closing.clear();
+      size_t i = 2;
+      for (; i < st.size() && st[i].kind != Tok::Comma; ++i) text_.lineFunc.push_back(st[i]);
+      for (++i; i < st.size(); ++i) text_.closing.push_back(st[i]);
+      continue;
+    }
+    if (!first) {
+      Token semi;
+      semi.kind = Tok::Semicolon;
+      semi.text = ";";
+      semi.file = at.file;
+      semi.line = at.line;
+      semi.spaceBefore = true;
+      out.push_back(std::move(semi));
+    }
+    first = false;
+    for (Token& t : st) {
+      if (t.kind == Tok::Bad) {
+        diag_.error(t.file, t.line, t.text);
+        continue;
+      }
+      out.push_back(std::move(t));
+    }
+  }
+}
+
+// ------------------------------------------------------------------------ -p
+
+std::string cv_ppText(const TokenList& tokens, int mainFile) {
+  std::string r;
+  int outLine = 1;     // line of the text being written
+  bool lineStart = true;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.kind == Tok::End) break;
+    if (t.kind == Tok::Eol) {
+      r += '\n';
+      ++outLine;
+      lineStart = true;
+      continue;
+    }
+    if (lineStart) {
+      while (t.file == mainFile && outLine < t.line) {
+        r += '\n';
+        ++outLine;
+      }
+      lineStart = false;
+    } else if (t.spaceBefore || t.kind == Tok::Semicolon) {
+      r += ' ';
+    }
+    r += cv_ppTokenText(t);
+  }
+  return r;
 }
 
 }  // namespace cvc

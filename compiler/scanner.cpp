@@ -95,7 +95,10 @@ void Scanner::scanLine(std::string_view s, int line, TokenList& out, bool statem
       char close = c == '[' ? ']' : c;
       size_t e = s.find(close, p + 1);
       if (e == std::string_view::npos) {
-        diag_.error(file_, line, "Unterminated string");
+        Token t;
+        t.kind = Tok::Bad;
+        t.text = "Unterminated string";
+        push(std::move(t), true);
         return;
       }
       Token t;
@@ -252,7 +255,10 @@ void Scanner::scanLine(std::string_view s, int line, TokenList& out, bool statem
     }
     if (c == '&') {
       if (p + 1 < n && (s[p + 1] == '\'' || s[p + 1] == '"' || s[p + 1] == '[')) {
-        diag_.error(file_, line, "Syntax error: '&' before a string");
+        Token t;
+        t.kind = Tok::Bad;
+        t.text = "Syntax error: '&' before a string";
+        push(std::move(t), false);
         p += 2;
         continue;
       }

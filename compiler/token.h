@@ -30,6 +30,8 @@ enum class Tok : uint8_t {
   And, Or, Not, True, False,
   Alias,      // ->
   Other,      // any other character (text holds it)
+  Bad,        // text the scanner could not read; text holds the error. Reported only
+              // if it is still there after preprocessing (a NOTE or TEXT may take it)
 };
 
 struct Token {
@@ -40,6 +42,7 @@ struct Token {
   double dval = 0;
   int file = 0;  // index into the compilation's file-name table
   int line = 0;
+  int32_t origin = -1;  // preprocessor: the #define expansion the token came from
   std::string text;   // as written (string content for Tok::String)
   std::string upper;  // upper-case form of names and macro texts
 };

@@ -1,39 +1,33 @@
-// The GUI library's native table.
+// The GUI library's registration: its native functions (one list, grouped by the file
+// that defines them) and its modules written in the language (gui/modules.cpp).
 
 #include "gui/gui.h"
 #include "vm/extend.h"
 #include "vm/symbol.h"
 
-CV_FUNC(MSGINFO);
-CV_FUNC(MSGALERT);
-CV_FUNC(MSGSTOP);
-CV_FUNC(MSGYESNO);
-CV_FUNC(MSGBEEP);
-CV_FUNC(MESSAGEBEEP);
-CV_FUNC(CHOOSECOLOR);
-CV_FUNC(LOADLIBRARY);
-CV_FUNC(LOADLIB32);
-CV_FUNC(FREELIBRARY);
-CV_FUNC(FREELIB32);
-CV_FUNC(SETRESOURCES);
-CV_FUNC(GETRESOURCES);
-CV_FUNC(FREERESOURCES);
+#define CV_GUI_NATIVES(X)                                                                        \
+  /* msgbox.cpp */ X(MSGINFO) X(MSGALERT) X(MSGSTOP) X(MSGYESNO) X(MSGBEEP) X(MESSAGEBEEP)          \
+  X(CHOOSECOLOR)                                                                                 \
+  /* library.cpp */ X(LOADLIBRARY) X(LOADLIB32) X(FREELIBRARY) X(FREELIB32) X(SETRESOURCES)        \
+  X(GETRESOURCES) X(FREERESOURCES)                                                               \
+  /* bits.cpp */ X(NOR) X(NAND) X(NNOT) X(LAND) X(NLOWORD) X(NHIWORD) X(NLOBYTE) X(NMAKELONG)      \
+  X(NPTRWORD)                                                                                    \
+  /* filehelp.cpp */ X(__GUIAPPENDFILE) X(__GUICLAIMFILE) X(__GUISLEEP)                         \
+  /* wrap_system.cpp */ X(GETINSTANCE) X(GETMODULEFILENAME) X(GETWINDIR) X(LCHDIR) X(WINEXEC)     \
+  X(GLOBALALLOC) X(GLOBALLOCK) X(GLOBALUNLOCK) X(GLOBALFREE) X(GLOBALSIZE) X(GLOBALADDATOM)      \
+  X(GLOBALDELATOM) X(GLOBALGETATOMNAME) X(GETERRMSG) X(GETDISKFREESPACEEX) X(GETWINVER)
 
-static CvSymbol s_symbols[] = {
-    {"MSGINFO", CV_FS_PUBLIC, {CV_FUNC_MSGINFO}, nullptr},
-    {"MSGALERT", CV_FS_PUBLIC, {CV_FUNC_MSGALERT}, nullptr},
-    {"MSGSTOP", CV_FS_PUBLIC, {CV_FUNC_MSGSTOP}, nullptr},
-    {"MSGYESNO", CV_FS_PUBLIC, {CV_FUNC_MSGYESNO}, nullptr},
-    {"MSGBEEP", CV_FS_PUBLIC, {CV_FUNC_MSGBEEP}, nullptr},
-    {"MESSAGEBEEP", CV_FS_PUBLIC, {CV_FUNC_MESSAGEBEEP}, nullptr},
-    {"CHOOSECOLOR", CV_FS_PUBLIC, {CV_FUNC_CHOOSECOLOR}, nullptr},
-    {"LOADLIBRARY", CV_FS_PUBLIC, {CV_FUNC_LOADLIBRARY}, nullptr},
-    {"LOADLIB32", CV_FS_PUBLIC, {CV_FUNC_LOADLIB32}, nullptr},
-    {"FREELIBRARY", CV_FS_PUBLIC, {CV_FUNC_FREELIBRARY}, nullptr},
-    {"FREELIB32", CV_FS_PUBLIC, {CV_FUNC_FREELIB32}, nullptr},
-    {"SETRESOURCES", CV_FS_PUBLIC, {CV_FUNC_SETRESOURCES}, nullptr},
-    {"GETRESOURCES", CV_FS_PUBLIC, {CV_FUNC_GETRESOURCES}, nullptr},
-    {"FREERESOURCES", CV_FS_PUBLIC, {CV_FUNC_FREERESOURCES}, nullptr},
-};
+#define CV_GUI_DECLARE(name) CV_FUNC(name);
+CV_GUI_NATIVES(CV_GUI_DECLARE)
 
-void cv_guiRegister() { cv_vmProcessSymbols(s_symbols, static_cast<uint16_t>(sizeof s_symbols / sizeof s_symbols[0])); }
+namespace {
+
+#define CV_GUI_ENTRY(name) {#name, CV_FS_PUBLIC, {CV_FUNC_##name}, nullptr},
+CvSymbol s_symbols[] = {CV_GUI_NATIVES(CV_GUI_ENTRY)};
+
+}  // namespace
+
+void cv_guiRegister() {
+  cv_guiRegisterModules();
+  cv_vmProcessSymbols(s_symbols, static_cast<uint16_t>(sizeof s_symbols / sizeof s_symbols[0]));
+}

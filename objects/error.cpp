@@ -415,7 +415,12 @@ uint16_t cv_errorDbcmd(uint16_t genCode, uint16_t subCode, const char* descripti
 
 CvErrorHandler* cv_errorSetHandler(CvErrorHandler* handler) {
   CvErrorHandler* previous = s_handler;
-  if (handler) handler->prev = previous;
+  // Installers reinstall the record they were given back: a record already in the chain
+  // keeps its link. Re-linking it to the current one would leave it pointing at a record
+  // about to be discarded (usually on a finished native stack frame).
+  bool inChain = false;
+  for (CvErrorHandler* h = previous; h && !inChain; h = h->prev) inChain = h == handler;
+  if (handler && !inChain) handler->prev = previous;
   s_handler = handler;
   return previous;
 }

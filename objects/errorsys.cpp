@@ -62,6 +62,7 @@ CV_FUNC(__ERRCONSOLE) {
   out += cv_vmLineEnd();
   const int32_t frame = cv_errorLaunchFrame();
   writeTrace(out, frame >= 0 ? frame : cv_stackBaseIndex());
+  cv_vmErrorReportStart();
   cv_vmErrorOutLen(out.data(), out.size());
 
   cv_vmSetExitCode(1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/terminal_seam.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ int cv_displayMessageBox(const char* text, const char* caption, UINT style) {
     defaulted = !parsed;
     answer = parsed ? *parsed : defaultAnswer(style);
   } else if (onTerminal()) {
+    CvTerminalQuestion question;
     answer = askOnTerminal(text, caption, style);
   } else {
     defaulted = true;
@@ -175,6 +177,7 @@ bool cv_displayChooseColor(COLORREF start, DWORD flags, COLORREF* result) {
       }
     }
   } else if (onTerminal()) {
+    CvTerminalQuestion question;
     std::cout << "\n[Color] start colour " << start << "\nColour number (empty line = Cancel): ";
     std::cout.flush();
     std::string line;

@@ -131,6 +131,15 @@ int cv_fileClose(int fd) {
   return ::close(fd) == 0 ? 0 : errno;
 }
 
+bool cv_fileInUse(const char* hostName) {
+  int fd = ::open(hostName, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool held = false;
+  for (uint64_t m = 0; m < 4 && !held; ++m) held = markerHeld(fd, static_cast<Marker>(m));
+  ::close(fd);
+  return held;
+}
+
 int cv_fileLock(int fd, uint64_t start, uint64_t length, bool lock) {
   if (!cv_fileKnown(fd)) return EBADF;
   if (length == 0 || start >= CV_LOCK_RESERVED || length > CV_LOCK_RESERVED - start) return EINVAL;

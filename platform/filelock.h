@@ -32,6 +32,11 @@ int cv_fileAccess(int fd);
 // Answers 0 or the errno (EBADF for a descriptor the layer did not open).
 int cv_fileClose(int fd);
 
+// Whether any open made through cv_fileOpen, in this process or another, holds the host
+// file (its share markers are held). Files opened by other programs are not seen: the
+// markers are this layer's own. False when the file cannot be opened at all.
+bool cv_fileInUse(const char* hostName);
+
 // Locks (lock true) or unlocks the byte range. A range that overlaps one the handle
 // already holds is refused (EACCES); only a range locked exactly as given can be
 // unlocked (else EINVAL); a range held by another open is refused (EACCES).

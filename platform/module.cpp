@@ -144,3 +144,8 @@ HMODULE GetModuleHandleA(const char* name) {
   }
   return 0;
 }
+
+std::string cv_modulePath(HMODULE handle) {
+  const Module* module = moduleOf(handle);
+  return module && module->references > 0 ? module->path : std::string();
+}

@@ -4,15 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-using BOOL = int;
-using UINT = uint32_t;
-using DWORD = uint32_t;
-using HWND = uint32_t;
-using HMODULE = uint32_t;
-using HINSTANCE = uint32_t;
-using COLORREF = uint32_t;
-using LPARAM = intptr_t;
+#include "platform/kernel.h"
+#include "platform/win/types.h"
+
 using FARPROC = void (*)();
 
 // Message box styles and answers.
@@ -49,6 +45,8 @@ HMODULE LoadLibraryA(const char* name);
 BOOL FreeLibrary(HMODULE module);
 FARPROC GetProcAddress(HMODULE module, const char* name);
 HMODULE GetModuleHandleA(const char* name);  // none: the process image
+// The path a library module was loaded from ("" for the process image and bad handles).
+std::string cv_modulePath(HMODULE module);
 
 // Boxes and dialogs, served by the display backend.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);

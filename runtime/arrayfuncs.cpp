@@ -1,5 +1,6 @@
 // Array functions over the array layer: ARRAY, AADD, ASIZE, ATAIL, AINS, ADEL, ASCAN,
 // AEVAL, and ASORT with its quicksort and ordering by kind.
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/textlib.h"
@@ -287,4 +288,74 @@ CV_FUNC(ASORT) {
   }
   cv_itemReturn(held);
   cv_itemRelease(held);
+}
+
+// ACLONE( aSource ): a deep copy; sub-arrays met more than once (or the array inside
+// itself) are copied once, so the copy has the source's shape. NIL for a non-array.
+CV_FUNC(ACLONE) {
+  CvItem* array = cv_param(1, ITEM_ARRAY);
+  if (!array) return;
+  CvItem* copy = cv_arrayClone(array);
+  cv_itemReturn(copy);
+  cv_itemRelease(copy);
+}
+
+namespace {
+
+// A 1-based start argument: absent gives 1, below 1 counts as 1.
+uint32_t startArg(int n) {
+  uint32_t v = 1;
+  if (!positionArg(n, &v) || v < 1) v = 1;
+  return v;
+}
+
+// A count argument: absent gives `all`, negative (clamped to 0 by positionArg) nothing.
+uint32_t countArg(int n, uint32_t all) {
+  uint32_t v;
+  return positionArg(n, &v) ? v : all;
+}
+
+}  // namespace
+
+// AFILL( aTarget, xValue, [nStart], [nCount] ) -> aTarget, with elements nStart.. (all
+// that remain, or nCount of them, never beyond the end) set to xValue.
+CV_FUNC(AFILL) {
+  CvItem* array = cv_param(1, ITEM_ARRAY);
+  if (!array) return;
+  CvItem nil{};
+  const CvItem* value = cv_pcount() >= 2 ? cv_param(2, ITEM_ANY) : &nil;
+  const uint32_t length = cv_arrayLen(array);
+  const uint32_t start = startArg(3);
+  if (start <= length) {
+    const uint32_t count = std::min(countArg(4, length), length - start + 1);
+    for (uint32_t i = 0; i < count; ++i) cv_arraySet(array, start + i, value);
+  }
+  cv_itemReturn(array);
+}
+
+// ACOPY( aSource, aTarget, [nStart], [nCount], [nTargetPos] ) -> aTarget, with the
+// source's elements nStart.. (nCount of them, all that remain by default) copied over
+// aTarget's from nTargetPos on, stopping at the end of either array (neither grows).
+// Sub-arrays are shared, not copied. The source and the target may be one array.
+CV_FUNC(ACOPY) {
+  CvItem* from = cv_param(1, ITEM_ARRAY);
+  CvItem* to = cv_param(2, ITEM_ARRAY);
+  if (!from || !to) return;
+  const uint32_t fromLen = cv_arrayLen(from), toLen = cv_arrayLen(to);
+  const uint32_t start = startArg(3), target = startArg(5);
+  if (start <= fromLen && target <= toLen) {
+    uint32_t count = std::min(countArg(4, fromLen), fromLen - start + 1);
+    count = std::min(count, toLen - target + 1);
+    // Within one array the copy runs from the far end when it moves elements up, so no
+    // element is overwritten before it is copied.
+    const bool backwards = from->item.asArray.value == to->item.asArray.value && target > start;
+    CvItem element{};
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint32_t i = backwards ? count - 1 - k : k;
+      cv_arrayGet(from, start + i, &element);
+      cv_arraySet(to, target + i, &element);
+    }
+    cv_itemClear(&element);
+  }
+  cv_itemReturn(to);
 }

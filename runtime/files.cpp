@@ -1,6 +1,7 @@
 // Low-level file functions, memo files, directory listings, drives and the environment.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/path.h"
 #include "runtime/fs.h"
 #include "runtime/syslib.h"
+#include "runtime/textlib.h"
 #include "vm/array.h"
 #include "vm/extend.h"
 #include "vm/memory.h"
@@ -318,16 +320,12 @@ void splitExtension(const std::string& name, std::string& base, std::string& ext
 
 }  // namespace
 
-CV_FUNC(DIRECTORY) {
-  const CvItem* maskItem = cv_param(1, ITEM_STRING);
-  std::string mask = maskItem ? std::string(cv_itemGetCPtr(maskItem), cv_itemGetCLen(maskItem)) : "";
+namespace {
+
+// The entries of the folder of mask whose names match its pattern, sorted by name;
+// wanted holds the attribute bits of the kinds of entries asked for besides files.
+std::vector<Entry> listDirectory(std::string mask, uint32_t wanted) {
   if (cv_pathHasDrive(mask.c_str())) mask.erase(0, 2);
-  uint32_t wanted = kArchive;
-  if (const CvItem* attrs = cv_param(2, ITEM_STRING)) {
-    const char* s = cv_itemGetCPtr(attrs);
-    for (uint32_t i = 0; i < cv_itemGetCLen(attrs); ++i)
-      wanted |= bitOf(static_cast<char>(std::toupper(static_cast<unsigned char>(s[i]))));
-  }
   const size_t slash = mask.find_last_of("\\/");
   const std::string folder = slash == std::string::npos ? "" : mask.substr(0, slash + 1);
   std::string pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
@@ -379,21 +377,177 @@ CV_FUNC(DIRECTORY) {
     const int c = ::strcasecmp(a.name.c_str(), b.name.c_str());
     return c != 0 ? c < 0 : a.name < b.name;
   });
+  return entries;
+}
 
+std::string timeText(const Entry& e) {
+  char time[16];
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", e.hour, e.minute, e.second);
+  return time;
+}
+
+}  // namespace
+
+CV_FUNC(DIRECTORY) {
+  const CvItem* maskItem = cv_param(1, ITEM_STRING);
+  std::string mask = maskItem ? std::string(cv_itemGetCPtr(maskItem), cv_itemGetCLen(maskItem)) : "";
+  uint32_t wanted = kArchive;
+  if (const CvItem* attrs = cv_param(2, ITEM_STRING)) {
+    const char* s = cv_itemGetCPtr(attrs);
+    for (uint32_t i = 0; i < cv_itemGetCLen(attrs); ++i)
+      wanted |= bitOf(static_cast<char>(std::toupper(static_cast<unsigned char>(s[i]))));
+  }
   CvItem* result = cv_itemArrayNew(0);
-  for (const Entry& e : entries) {
+  for (const Entry& e : listDirectory(mask, wanted)) {
     CvItem* row = cv_itemArrayNew(5);
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", e.hour, e.minute, e.second);
+    const std::string time = timeText(e);
     const std::string attributes = attributeText(e.attributes);
     cv_itemPutCL(cv_arrayGetItemPtr(row, 1), e.name.c_str(), static_cast<uint32_t>(e.name.size()));
     cv_itemPutNLen(cv_arrayGetItemPtr(row, 2), e.size, 0, 0);
     cv_itemPutD(cv_arrayGetItemPtr(row, 3), e.year, e.month, e.day);
-    cv_itemPutC(cv_arrayGetItemPtr(row, 4), time);
+    cv_itemPutC(cv_arrayGetItemPtr(row, 4), time.c_str());
     cv_itemPutCL(cv_arrayGetItemPtr(row, 5), attributes.c_str(), static_cast<uint32_t>(attributes.size()));
     cv_arrayAdd(result, row);
     cv_itemRelease(row);
   }
   cv_itemReturn(result);
   cv_itemRelease(result);
+}
+
+// ADIR( [cMask], [aNames], [aSizes], [aDates], [aTimes], [aAttributes] ) -> the number
+// of entries matching the mask (default "*.*"). Each array given receives one column
+// of the entries, from its first element, as far as it is long (it never grows). With
+// aAttributes given, folders, hidden and system entries are listed too.
+CV_FUNC(ADIR) {
+  const CvItem* maskItem = cv_param(1, ITEM_STRING);
+  std::string mask = maskItem ? std::string(cv_itemGetCPtr(maskItem), cv_itemGetCLen(maskItem)) : "*.*";
+  CvItem* columns[5];
+  for (int k = 0; k < 5; ++k) columns[k] = cv_param(2 + k, ITEM_ARRAY);
+  const uint32_t wanted = columns[4] ? kArchive | kDirectory | kHidden | kSystem : kArchive;
+  const std::vector<Entry> entries = listDirectory(mask, wanted);
+  for (int k = 0; k < 5; ++k) {
+    if (!columns[k]) continue;
+    const uint32_t n = std::min<uint32_t>(cv_itemSize(columns[k]), static_cast<uint32_t>(entries.size()));
+    for (uint32_t i = 0; i < n; ++i) {
+      const Entry& e = entries[i];
+      CvItem v{};
+      switch (k) {
+        case 0: cv_itemPutCL(&v, e.name.c_str(), static_cast<uint32_t>(e.name.size())); break;
+        case 1: cv_itemPutNLen(&v, e.size, 0, 0); break;
+        case 2: cv_itemPutD(&v, e.year, e.month, e.day); break;
+        case 3: cv_itemPutC(&v, timeText(e).c_str()); break;
+        default: {
+          const std::string a = attributeText(e.attributes);
+          cv_itemPutCL(&v, a.c_str(), static_cast<uint32_t>(a.size()));
+        }
+      }
+      cv_arraySet(columns[k], i + 1, &v);
+      cv_itemClear(&v);
+    }
+  }
+  cv_retnl(static_cast<long>(entries.size()));
+}
+
+// ---------------------------------------------------------------- folders and disks
+
+namespace {
+
+// The answer of the folder functions: 0, or the file-error code of the failure (-1 for
+// a name that is not character).
+void folderCall(bool (*call)(const char*)) {
+  const CvItem* name = cv_param(1, ITEM_STRING);
+  if (!name) return cv_retni(-1);
+  cv_retni(call(cv_itemGetCPtr(name)) ? 0 : cv_fsError());
+}
+
+}  // namespace
+
+CV_FUNC(MAKEDIR) { folderCall(cv_fsMkDir); }
+CV_FUNC(DIRCHANGE) { folderCall(cv_fsChDir); }
+CV_FUNC(DIRREMOVE) { folderCall(cv_fsRmDir); }
+
+// DISKSPACE( [nDrive] ) -> free bytes on the drive (0 or absent: the current one; the
+// host's one drive is C, 3); 0 for any other drive.
+CV_FUNC(DISKSPACE) {
+  long drive = 0;
+  if (const CvItem* d = cv_param(1, ITEM_NUMERIC)) drive = cv_itemGetNL(d);
+  if (drive != 0 && drive != cv_fsCurDrv() + 1) return cv_retnlen(0.0, 0, 0);
+  struct statvfs fs;
+  if (::statvfs(".", &fs) != 0) return cv_retnlen(0.0, 0, 0);
+  cv_retnlen(static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize), 0, 0);
+}
+
+// GETE( name [, default] ): GETENV's short name.
+CV_FUNC(GETE) { CV_FUNC_GETENV(); }
+
+// ---------------------------------------------------------------- COPY FILE
+
+namespace {
+
+// Raises the error of a failed copy (retry and default allowed); true for a retry.
+bool copyError(uint16_t genCode, const char* name, bool canRetry = true) {
+  const uint16_t flags = canRetry ? CV_EF_CANRETRY | CV_EF_CANDEFAULT : CV_EF_CANDEFAULT;
+  return cv_vmErrorBase(genCode, 2012, nullptr, name, flags, 0, nullptr) == 1;
+}
+
+bool sameFile(const char* a, const char* b) {
+  std::string ha, hb;
+  if (cv_pathHost(a, ha) != 0 || cv_pathHost(b, hb) != 0) return false;
+  struct stat sa, sb;
+  return ::stat(ha.c_str(), &sa) == 0 && ::stat(hb.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+// __COPYFILE( cSource, cTarget ): COPY FILE. A source that cannot be opened raises an
+// open error (21), a target that cannot be created a create error (20), a failed write
+// a write error (24), each with subcode 2012 and the file's name (open and create can
+// be retried). A copy
+// onto the source itself is refused (creating the target would empty the source), and
+// a target left half-written by a failure is removed.
+CV_FUNC(__COPYFILE) {
+  const CvItem* from = cv_param(1, ITEM_STRING);
+  const CvItem* to = cv_param(2, ITEM_STRING);
+  if (!from || !to) {
+    cv_rtError(CV_EG_ARG, 2010, "COPY FILE", 2);
+    return;
+  }
+  const std::string src = cv_itemGetCPtr(from), dst = cv_itemGetCPtr(to);
+  CvFHandle in;
+  while ((in = cv_fsOpen(src.c_str(), CV_FO_READ | CV_FO_DENYNONE)) == CV_FS_NONE)
+    if (!copyError(CV_EG_OPEN, src.c_str())) return;
+  if (sameFile(src.c_str(), dst.c_str())) {
+    cv_fsClose(in);
+    copyError(CV_EG_CREATE, dst.c_str(), false);
+    return;
+  }
+  CvFHandle out;
+  while ((out = cv_fsCreate(dst.c_str(), CV_FC_NORMAL)) == CV_FS_NONE) {
+    if (!copyError(CV_EG_CREATE, dst.c_str())) {
+      cv_fsClose(in);
+      return;
+    }
+  }
+  std::vector<char> buffer(1 << 16);
+  bool ok = true;
+  for (;;) {
+    const uint32_t n = cv_fsReadLarge(in, buffer.data(), static_cast<uint32_t>(buffer.size()));
+    if (n == 0) {
+      ok = cv_fsError() == 0;
+      break;
+    }
+    if (cv_fsWriteLarge(out, buffer.data(), n) != n) {
+      ok = false;
+      break;
+    }
+  }
+  const uint16_t code = cv_fsError();
+  cv_fsClose(in);
+  cv_fsClose(out);
+  if (!ok) {
+    cv_fsDelete(dst.c_str());
+    cv_fsSetError(code);
+    copyError(CV_EG_WRITE, dst.c_str(), false);
+  }
 }

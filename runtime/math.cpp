@@ -9,6 +9,9 @@
 #include "runtime/numround.h"
 #include "runtime/syslib.h"
 #include "vm/extend.h"
+#include "vm/memory.h"
+#include "vm/operators.h"
+#include "vm/set.h"
 #include "vm/vmerror.h"
 
 namespace {
@@ -150,3 +153,52 @@ CV_FUNC(SQRT) {
 
 CV_FUNC(MAX) { maxMin(true, 1093, "MAX"); }
 CV_FUNC(MIN) { maxMin(false, 1092, "MIN"); }
+
+// MOD( nDividend, nDivisor ): the remainder with the sign of the divisor (MOD( -1, 3 )
+// is 2, where -1 % 3 is -1). A zero divisor raises the zero-divide error of "%", whose
+// substitute is the result; arguments that are not numbers raise 1/1085.
+CV_FUNC(MOD) {
+  const CvItem* a = cv_param(1, ITEM_NUMERIC);
+  const CvItem* b = cv_param(2, ITEM_NUMERIC);
+  if (!a || !b) {
+    raise(CV_EG_ARG, 1085, "MOD", 2);
+    return;
+  }
+  const double l = cv_itemGetND(a), r = cv_itemGetND(b);
+  if (r == 0.0) {
+    raise(CV_EG_ZERODIV, 1341, "%", 2);
+    return;
+  }
+  double m = std::fmod(l, r);
+  if (m != 0.0 && ((m < 0) != (r < 0))) m += r;
+  CvItem result{};
+  cv_opPutNumber(&result, m, cv_setDecimals(), CV_IS_DOUBLE(a) || CV_IS_DOUBLE(b));
+  cv_itemReturn(&result);
+}
+
+// DESCEND( x ): a value that sorts in the opposite order of x, for descending index
+// keys: a text with every byte b turned into 256 - b (a zero byte stays), a number
+// negated, a date as the negated day number, a logical negated; NIL otherwise.
+CV_FUNC(DESCEND) {
+  const CvItem* p = cv_param(1, ITEM_ANY);
+  if (!p) return;
+  if (CV_IS_STRING(p)) {
+    const uint32_t n = cv_itemGetCLen(p);
+    const unsigned char* s = reinterpret_cast<const unsigned char*>(cv_itemGetCPtr(p));
+    char* out = static_cast<char*>(cv_xgrab(static_cast<size_t>(n) + 1));
+    for (uint32_t i = 0; i < n; ++i) out[i] = static_cast<char>((256 - s[i]) & 0xFF);
+    out[n] = '\0';
+    cv_retcAdopt(out, n);
+  } else if (CV_IS_NUMERIC(p)) {
+    CvItem result{};
+    cv_itemCopy(&result, p);
+    if (CV_IS_DOUBLE(&result)) result.item.asDouble.value = -result.item.asDouble.value;
+    else cv_itemPutNLen(&result, -cv_itemGetND(p), 0, 0);
+    cv_itemReturn(&result);
+    cv_itemClear(&result);
+  } else if (CV_IS_DATE(p)) {
+    cv_retnl(-static_cast<long>(p->item.asDate.value));
+  } else if (CV_IS_LOGICAL(p)) {
+    cv_retl(!p->item.asLogical.value);
+  }
+}

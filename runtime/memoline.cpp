@@ -6,8 +6,10 @@
 // column exceeds the width the line is broken after its last blank (word wrap), or else
 // before the character that overflowed.
 #include <cstring>
+#include <vector>
 
 #include "runtime/syslib.h"
+#include "vm/array.h"
 #include "vm/extend.h"
 #include "vm/memory.h"
 
@@ -163,4 +165,99 @@ CV_FUNC(MEMOLINE) {
       out[column++] = c;
   }
   cv_retcAdopt(out, static_cast<uint32_t>(a.width));
+}
+
+// ---------------------------------------------------------------- positions
+//
+// MLPOS, MLCTOPOS and MPOSTOLC read the lines of MEMOLINE's walker. Positions are 1-based
+// character positions of the text; columns are 0-based display columns (a tab moves to
+// its next stop, a carriage return takes none). The empty text has one empty line, and
+// a text ending in a line feed has an empty line after it.
+
+namespace {
+
+std::vector<Line> linesOf(const Args& a) {
+  std::vector<Line> lines;
+  walk(a.text, a.length, a.width, a.tab, a.wrap, [&](Line l) {
+    lines.push_back(l);
+    return true;
+  });
+  if (a.length == 0 || a.text[a.length - 1] == '\n') lines.push_back(Line{a.length, a.length});
+  return lines;
+}
+
+// The first line that position p (0-based) falls in, counting the line end that follows
+// a line as part of it.
+size_t lineAt(const std::vector<Line>& lines, uint32_t p) {
+  size_t i = 0;
+  while (i + 1 < lines.size() && lines[i + 1].start <= p) ++i;
+  return i;
+}
+
+int columnOf(const Args& a, uint32_t from, uint32_t to) {
+  int column = 0;
+  for (uint32_t k = from; k < to; ++k) {
+    const char c = a.text[k];
+    if (c == '\t') column = a.tab * (column / a.tab) + a.tab;
+    else if (c != '\r' && c != '\n') ++column;
+  }
+  return column;
+}
+
+long numberParam(int n, long fallback) {
+  const CvItem* p = cv_param(n, ITEM_NUMERIC);
+  return p ? cv_itemGetNL(p) : fallback;
+}
+
+}  // namespace
+
+// MLPOS( cText, nWidth, nLine, [nTab], [lWrap] ) -> where line nLine starts; Len + 1 for a
+// line after the last, 1 for a line before the first.
+CV_FUNC(MLPOS) {
+  const Args a = readArgs(1, 2, 4, 5);
+  const long wanted = numberParam(3, 1);
+  const std::vector<Line> lines = linesOf(a);
+  if (wanted < 1) return cv_retnl(1);
+  if (static_cast<unsigned long>(wanted) > lines.size()) return cv_retnl(static_cast<long>(a.length) + 1);
+  cv_retnl(static_cast<long>(lines[static_cast<size_t>(wanted - 1)].start) + 1);
+}
+
+// MLCTOPOS( cText, nWidth, nLine, nCol, [nTab], [lWrap] ) -> the position of column nCol
+// of line nLine: the first character at or beyond the column, or the position after the
+// line's last character when the line is shorter; Len + 1 after the last line.
+CV_FUNC(MLCTOPOS) {
+  const Args a = readArgs(1, 2, 5, 6);
+  long wanted = numberParam(3, 1);
+  long column = numberParam(4, 0);
+  if (wanted < 1) wanted = 1;
+  if (column < 0) column = 0;
+  const std::vector<Line> lines = linesOf(a);
+  if (static_cast<unsigned long>(wanted) > lines.size()) return cv_retnl(static_cast<long>(a.length) + 1);
+  const Line& l = lines[static_cast<size_t>(wanted - 1)];
+  int at = 0;  // the column of the character at k
+  for (uint32_t k = l.start; k < l.end; ++k) {
+    const char c = a.text[k];
+    if (c == '\r') continue;
+    if (at >= column) return cv_retnl(static_cast<long>(k) + 1);
+    at = c == '\t' ? a.tab * (at / a.tab) + a.tab : at + 1;
+  }
+  cv_retnl(static_cast<long>(l.end) + 1);
+}
+
+// MPOSTOLC( cText, nWidth, nPos, [nTab], [lWrap] ) -> { nLine, nCol } of position nPos
+// (held between 1 and Len + 1).
+CV_FUNC(MPOSTOLC) {
+  const Args a = readArgs(1, 2, 4, 5);
+  long pos = numberParam(3, 1);
+  if (pos < 1) pos = 1;
+  if (pos > static_cast<long>(a.length) + 1) pos = static_cast<long>(a.length) + 1;
+  const uint32_t p = static_cast<uint32_t>(pos - 1);
+  const std::vector<Line> lines = linesOf(a);
+  const size_t i = lineAt(lines, p);
+  const Line& l = lines[i];
+  CvItem* result = cv_itemArrayNew(2);
+  cv_itemPutNL(cv_arrayGetItemPtr(result, 1), static_cast<long>(i) + 1);
+  cv_itemPutNL(cv_arrayGetItemPtr(result, 2), columnOf(a, l.start, p < l.start ? l.start : p));
+  cv_itemReturn(result);
+  cv_itemRelease(result);
 }

@@ -446,7 +446,9 @@ void packLittleEndian(int count) {
 
 CV_FUNC(BIN2I) { cv_retni(static_cast<int16_t>(littleEndian(2))); }
 CV_FUNC(BIN2L) { cv_retnl(static_cast<int32_t>(littleEndian(4))); }
+CV_FUNC(BIN2W) { cv_retnl(static_cast<long>(littleEndian(2))); }  // unsigned 16 bits
 CV_FUNC(I2BIN) { packLittleEndian(2); }
+CV_FUNC(W2BIN) { packLittleEndian(2); }
 CV_FUNC(L2BIN) { packLittleEndian(4); }
 
 CV_FUNC(WORD) {

@@ -221,6 +221,13 @@ void cv_setRelease() {
   cv_setkeyRelease();
 }
 
+void cv_setChangeDatePicture(const char* picture, size_t length) {
+  cv_setListenerNotify(SETV_DATEPICTURE, 0);
+  cv_setPutText(SETV_DATEPICTURE, picture, length);
+  cv_set.century = centuryOf(textOf(SETV_DATEPICTURE));
+  cv_setListenerNotify(SETV_DATEPICTURE, 1);
+}
+
 CV_FUNC(SET) {
   const int argc = cv_pcount();
   const CvItem* number = cv_param(1, ITEM_NUMERIC);

@@ -423,3 +423,125 @@ CV_FUNC(ISDIGIT) {
   char c;
   cv_retl(firstByte(&c) && isDigit(c));
 }
+
+CV_FUNC(ISUPPER) {
+  char c;
+  cv_retl(firstByte(&c) && isUpper(c));
+}
+
+CV_FUNC(ISLOWER) {
+  char c;
+  cv_retl(firstByte(&c) && isLower(c));
+}
+
+// STUFF( cText, nStart, nDelete, cInsert ): cText with nDelete characters from nStart
+// replaced by cInsert. A start before 1 counts as 1 and one past the end appends; a
+// negative count deletes nothing and one past the end deletes to the end. A missing or
+// non-character insert inserts nothing; without a character text the result is "".
+CV_FUNC(STUFF) {
+  CvItem* p = cv_param(1, ITEM_STRING);
+  if (!p) return cv_retc("");
+  const Str s = strOf(p);
+  const CvItem* ins = cv_param(4, ITEM_STRING);
+  const Str in = ins ? strOf(ins) : Str{"", 0};
+  int64_t start = cv_param(2, ITEM_NUMERIC) ? countOf(2) - 1 : 0;
+  if (start < 0) start = 0;
+  if (start > s.length) start = s.length;
+  int64_t del = cv_param(3, ITEM_NUMERIC) ? countOf(3) : 0;
+  if (del < 0) del = 0;
+  if (del > s.length - start) del = s.length - start;
+  const uint64_t size = static_cast<uint64_t>(s.length - del) + in.length;
+  if (size >= 0xFFFFFFFFull) {
+    cv_rtArgError(CV_EG_STROVERFLOW, 1234, "STUFF", 4);
+    return;
+  }
+  char* out = static_cast<char*>(cv_xgrab(static_cast<size_t>(size) + 1));
+  std::memcpy(out, s.text, static_cast<size_t>(start));
+  std::memcpy(out + start, in.text, in.length);
+  std::memcpy(out + start + in.length, s.text + start + del, static_cast<size_t>(s.length - start - del));
+  out[size] = '\0';
+  cv_retcAdopt(out, static_cast<uint32_t>(size));
+}
+
+// SOUNDEX( cText ): the text's sound code, a letter and three digits. Letters are read
+// without case and everything else is skipped; B F P V give 1, C G J K Q S X Z 2, D T 3,
+// L 4, M N 5, R 6. A code equal to the one before it is written once, also across H and
+// W; the vowels A E I O U Y separate equal codes. Missing digits are zeros: a text
+// without letters gives "0000"; a value that is no text gives "".
+CV_FUNC(SOUNDEX) {
+  CvItem* p = cv_param(1, ITEM_STRING);
+  if (!p) return cv_retc("");
+  static constexpr char kCodes[] = "01230120022455012623010202";  // A..Z
+  const Str s = strOf(p);
+  char out[5] = "0000";
+  int n = 0;
+  char last = 0;
+  for (uint32_t i = 0; i < s.length && n < 4; ++i) {
+    char c = s.text[i];
+    if (isLower(c)) c = static_cast<char>(c - 'a' + 'A');
+    if (!isUpper(c)) continue;
+    const char code = kCodes[c - 'A'];
+    if (n == 0) {
+      out[n++] = c;
+      last = code;
+      continue;
+    }
+    if (c == 'H' || c == 'W') continue;
+    if (code == '0') {
+      last = 0;
+      continue;
+    }
+    if (code != last) out[n++] = code;
+    last = code;
+  }
+  cv_retclen(out, 4);
+}
+
+namespace {
+
+constexpr char kSoftReturn = static_cast<char>(141);
+
+// Replaces each carriage return (hard, 13, or soft, 141) that a line feed follows by
+// its replacement (none: the pair is kept), and the feed too when dropFeed is set.
+void lineEnds(const Str& s, const char* hard, const char* soft, bool dropFeed) {
+  char* out = static_cast<char*>(cv_xgrab(static_cast<size_t>(s.length) + 1));
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < s.length; ++i) {
+    const char c = s.text[i];
+    const bool pair = i + 1 < s.length && s.text[i + 1] == '\n';
+    const char* repl = pair && c == '\r' ? hard : pair && c == kSoftReturn ? soft : nullptr;
+    if (!repl) {
+      out[n++] = c;
+      continue;
+    }
+    out[n++] = *repl;
+    if (dropFeed) ++i;
+  }
+  out[n] = '\0';
+  cv_retcAdopt(out, n);
+}
+
+}  // namespace
+
+// HARDCR( cText ): every soft carriage return (Chr( 141 )) before a line feed becomes a
+// hard one (Chr( 13 )). "" for a value that is no text.
+CV_FUNC(HARDCR) {
+  CvItem* p = cv_param(1, ITEM_STRING);
+  if (!p) return cv_retc("");
+  static const char kHard[] = "\r";
+  lineEnds(strOf(p), nullptr, kHard, false);
+}
+
+// MEMOTRAN( cText, [cHard], [cSoft] ): every hard line end (Chr( 13 ) + Chr( 10 )) becomes
+// the first character of cHard (default ";"), every soft one (Chr( 141 ) + Chr( 10 )) the
+// first character of cSoft (default a blank). An empty replacement text counts as its
+// default. "" for a value that is no text.
+CV_FUNC(MEMOTRAN) {
+  CvItem* p = cv_param(1, ITEM_STRING);
+  if (!p) return cv_retc("");
+  const CvItem* h = cv_param(2, ITEM_STRING);
+  const CvItem* o = cv_param(3, ITEM_STRING);
+  const char hard[2] = {h && cv_itemGetCLen(h) ? cv_itemGetCPtr(h)[0] : ';', 0};
+  const char soft[2] = {o && cv_itemGetCLen(o) ? cv_itemGetCPtr(o)[0] : ' ', 0};
+  lineEnds(strOf(p), hard, soft, true);
+}

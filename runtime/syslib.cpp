@@ -34,6 +34,28 @@ CV_FUNC(MAX);
 CV_FUNC(MIN);
 CV_FUNC(MLCOUNT);
 CV_FUNC(MEMOLINE);
+CV_FUNC(MLPOS);
+CV_FUNC(MLCTOPOS);
+CV_FUNC(MPOSTOLC);
+CV_FUNC(MOD);
+CV_FUNC(DESCEND);
+CV_FUNC(ADIR);
+CV_FUNC(MAKEDIR);
+CV_FUNC(DIRCHANGE);
+CV_FUNC(DIRREMOVE);
+CV_FUNC(DISKSPACE);
+CV_FUNC(GETE);
+CV_FUNC(OS);
+CV_FUNC(VERSION);
+CV_FUNC(ALTD);
+CV_FUNC(MEMVARBLOCK);
+CV_FUNC(__SETCENTURY);
+CV_FUNC(__DFSET);
+CV_FUNC(__MVXRELEASE);
+CV_FUNC(__MVRELEASE);
+CV_FUNC(__MVCLEAR);
+CV_FUNC(__COPYFILE);
+CV_FUNC(__RUN);
 
 namespace {
 
@@ -67,6 +89,29 @@ CvSymbol s_symbols[] = {
     {"MIN", CV_FS_PUBLIC, {CV_FUNC_MIN}, nullptr},
     {"MLCOUNT", CV_FS_PUBLIC, {CV_FUNC_MLCOUNT}, nullptr},
     {"MEMOLINE", CV_FS_PUBLIC, {CV_FUNC_MEMOLINE}, nullptr},
+    {"MLPOS", CV_FS_PUBLIC, {CV_FUNC_MLPOS}, nullptr},
+    {"MLCTOPOS", CV_FS_PUBLIC, {CV_FUNC_MLCTOPOS}, nullptr},
+    {"MPOSTOLC", CV_FS_PUBLIC, {CV_FUNC_MPOSTOLC}, nullptr},
+    {"MOD", CV_FS_PUBLIC, {CV_FUNC_MOD}, nullptr},
+    {"DESCEND", CV_FS_PUBLIC, {CV_FUNC_DESCEND}, nullptr},
+    {"ADIR", CV_FS_PUBLIC, {CV_FUNC_ADIR}, nullptr},
+    {"MAKEDIR", CV_FS_PUBLIC, {CV_FUNC_MAKEDIR}, nullptr},
+    {"DIRCHANGE", CV_FS_PUBLIC, {CV_FUNC_DIRCHANGE}, nullptr},
+    {"DIRREMOVE", CV_FS_PUBLIC, {CV_FUNC_DIRREMOVE}, nullptr},
+    {"DISKSPACE", CV_FS_PUBLIC, {CV_FUNC_DISKSPACE}, nullptr},
+    {"GETE", CV_FS_PUBLIC, {CV_FUNC_GETE}, nullptr},
+    {"OS", CV_FS_PUBLIC, {CV_FUNC_OS}, nullptr},
+    {"VERSION", CV_FS_PUBLIC, {CV_FUNC_VERSION}, nullptr},
+    {"ALTD", CV_FS_PUBLIC, {CV_FUNC_ALTD}, nullptr},
+    {"MEMVARBLOCK", CV_FS_PUBLIC, {CV_FUNC_MEMVARBLOCK}, nullptr},
+    // behind the commands of the standard header
+    {"__SETCENTURY", CV_FS_PUBLIC, {CV_FUNC___SETCENTURY}, nullptr},
+    {"__DFSET", CV_FS_PUBLIC, {CV_FUNC___DFSET}, nullptr},
+    {"__MVXRELEASE", CV_FS_PUBLIC, {CV_FUNC___MVXRELEASE}, nullptr},
+    {"__MVRELEASE", CV_FS_PUBLIC, {CV_FUNC___MVRELEASE}, nullptr},
+    {"__MVCLEAR", CV_FS_PUBLIC, {CV_FUNC___MVCLEAR}, nullptr},
+    {"__COPYFILE", CV_FS_PUBLIC, {CV_FUNC___COPYFILE}, nullptr},
+    {"__RUN", CV_FS_PUBLIC, {CV_FUNC___RUN}, nullptr},
 };
 
 }  // namespace

@@ -29,6 +29,10 @@ extern CvSetTerminal cv_setTerminal;
 void cv_setInit();
 void cv_setRelease();
 
+// Changes the date picture (setting 4) as SET does: the listeners hear of it and the
+// century flag follows the picture.
+void cv_setChangeDatePicture(const char* picture, size_t length);
+
 // Colours and cursor through the terminal (see above). cv_setColor answers the colours
 // in force before the call, in a buffer of the settings block.
 const char* cv_setColor(const char* text);

@@ -11,10 +11,12 @@
   X(STR) X(STRZERO) X(VAL) X(TRANSFORM) X(VALTYPE) X(BIN2I) X(BIN2L) X(I2BIN) X(L2BIN) X(WORD)  \
   X(LEN) X(EMPTY) X(LEFT) X(RIGHT) X(SUBSTR) X(AT) X(RAT) X(STRTRAN) X(PADR) X(PAD) X(PADL)     \
   X(PADC) X(LTRIM) X(RTRIM) X(TRIM) X(ALLTRIM) X(REPLICATE) X(SPACE) X(UPPER) X(LOWER) X(CHR)    \
-  X(ASC) X(ISALPHA) X(ISDIGIT)                                                                  \
+  X(ASC) X(ISALPHA) X(ISDIGIT) X(ISUPPER) X(ISLOWER) X(STUFF) X(SOUNDEX) X(HARDCR) X(MEMOTRAN)   \
+  X(BIN2W) X(W2BIN)                                                                             \
   X(CTOD) X(DTOC) X(DTOS) X(STOD) X(CMONTH) X(CDOW) X(DOW) X(YEAR) X(MONTH) X(DAY) X(DATE) X(TIME)       \
   X(SECONDS)                                                                                    \
-  X(ARRAY) X(AADD) X(ASIZE) X(ATAIL) X(AINS) X(ADEL) X(ASCAN) X(AEVAL) X(ASORT)
+  X(ARRAY) X(AADD) X(ASIZE) X(ATAIL) X(AINS) X(ADEL) X(ASCAN) X(AEVAL) X(ASORT) X(ACLONE) X(ACOPY)  \
+  X(AFILL)
 
 #define CV_TEXTLIB_DECLARE(name) CV_FUNC(name);
 CV_TEXTLIB_FUNCS(CV_TEXTLIB_DECLARE)

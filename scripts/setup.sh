@@ -13,6 +13,14 @@ have_cmd g++ || need+=(g++)
 have_pkg libgtest-dev || need+=(libgtest-dev)
 have_pkg libgmock-dev || need+=(libgmock-dev)
 have_cmd clang++ || need+=(clang)
+# The database tests read and write tables with other programs' libraries, and the
+# table benchmark compares with SQLite.
+have_pkg python3-dbf || need+=(python3-dbf)
+have_pkg python3-dbfread || need+=(python3-dbfread)
+have_pkg libdbd-xbase-perl || need+=(libdbd-xbase-perl)
+have_pkg libsqlite3-dev || need+=(libsqlite3-dev)
+have_cmd sqlite3 || need+=(sqlite3)
+have_cmd tmux || need+=(tmux)  # the terminal checks run programs in tmux panes
 
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" = 0 ]; then

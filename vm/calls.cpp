@@ -10,6 +10,7 @@
 
 #include "vm/array.h"
 #include "vm/block.h"
+#include "vm/cstack.h"
 #include "vm/extend.h"
 #include "vm/hooks.h"
 #include "vm/memory.h"
@@ -297,6 +298,7 @@ void sendFull(uint16_t argCount) {
 // debug information turned it on). A plain function call with a function runs in line;
 // everything else takes the shared dispatch.
 void cv_vmDo(uint16_t argCount) {
+  cv_cstackCheck();  // native code calling native code calling back
   if (CV_UNLIKELY(cv_vmDoIsRare())) {
     doFull(argCount);
     return;
@@ -316,6 +318,7 @@ void cv_vmDo(uint16_t argCount) {
 
 // The common send: a message to an object, straight to the class system's lookup.
 void cv_vmSend(uint16_t argCount) {
+  cv_cstackCheck();
   if (CV_UNLIKELY(cv_vmSendIsRare())) {
     sendFull(argCount);
     return;

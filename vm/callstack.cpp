@@ -129,6 +129,9 @@ CV_FUNC(__VMVARSLEN) { cv_retnl(static_cast<long>(cv_arrayLen(cv_vmStatics())));
 void cv_callTrace() {
   if (!cv_stack.items) return;
   char line[512];
+  // Written in pieces of some kilobytes: a trace after a runaway recursion has hundreds
+  // of thousands of lines.
+  std::string text;
   for (int32_t frame = cv_stackBaseIndex(); frame >= 0; frame = callerOf(frame)) {
     const CvItem* symbol = frameSymbol(frame);
     if (!CV_IS_SYMBOL(symbol)) break;
@@ -141,10 +144,14 @@ void cv_callTrace() {
     } else {
       std::snprintf(line, sizeof line, "Called from %s(%i)", name, static_cast<int>(symbol->item.asSymbol.lineno));
     }
-    std::string text = line;
+    text += line;
     text += cv_vmLineEnd();
-    cv_vmErrorOutLen(text.data(), text.size());
+    if (text.size() >= 16384) {
+      cv_vmErrorOutLen(text.data(), text.size());
+      text.clear();
+    }
   }
+  if (!text.empty()) cv_vmErrorOutLen(text.data(), text.size());
 }
 
 void cv_vmRequestCancel() {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "vm/memory.h"
 #include "vm/startup.h"
@@ -85,6 +86,24 @@ void cv_cmdargFromMain(int argc, char** argv) {
     }
   }
   cv_cmdargInit(count, s_argTable);
+}
+
+void cv_cmdargFromArgv(int argc, char** argv) {
+  // Kept for the whole run: the table points into them.
+  static std::vector<std::string> s_words;
+  static std::vector<char*> s_table;
+  ssize_t n = ::readlink("/proc/self/exe", s_exePath, sizeof s_exePath - 1);
+  if (n < 0) {
+    std::strncpy(s_exePath, argc > 0 ? argv[0] : "", sizeof s_exePath - 1);
+    n = static_cast<ssize_t>(std::strlen(s_exePath));
+  }
+  s_exePath[n] = '\0';
+  s_words.assign(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+  s_table.clear();
+  s_table.push_back(s_exePath);
+  for (std::string& w : s_words) s_table.push_back(w.data());
+  s_table.push_back(nullptr);
+  cv_cmdargInit(static_cast<int>(s_table.size() - 1), s_table.data());
 }
 
 char* cv_cmdargGet(const char* name, bool wantValue) {

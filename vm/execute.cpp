@@ -29,15 +29,15 @@
 //   base - 1  logical: this call's previous can-recover flag
 // where base is the sequence base (cv_vm.sequenceBase) while the sequence is active.
 
-#include <sys/mman.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "vm/block.h"
+#include "vm/cstack.h"
 #include "vm/fatal.h"
+#include "vm/gc.h"
 #include "vm/hooks.h"
 #include "vm/lang.h"
 #include "vm/memvar.h"
@@ -306,34 +306,47 @@ struct Activation {
 // What a call does with its value (the last word of a call instruction).
 constexpr intptr_t kPush = -1, kDrop = -2, kLeave = 0;  // > 0: into that frame slot
 
-// The store: reserved as address space once (pages that are never reached cost
-// nothing), never moved. Its size is the depth of pcode calls a program may reach.
-constexpr size_t kActivations = size_t{1} << 22;
-Activation* s_activationStart = nullptr;
+// The store: chunks taken as the calls go deeper and kept, each staying where it is.
+// Their number bounds the depth of pcode calls (kChunk * kChunks, some 4 million).
+constexpr size_t kChunk = 16384;
+constexpr size_t kChunks = 256;
+Activation* s_chunks[kChunks] = {};
+size_t s_chunk = 0;                      // the chunk of the first free activation
 Activation* s_activationNext = nullptr;  // the first free one
-Activation* s_activationEnd = nullptr;
+Activation* s_activationEnd = nullptr;   // the end of its chunk
 
 [[gnu::noinline, noreturn]] void stackOverflow() {
   cv_errorFatal(CV_FATAL_STACKOVERFLOW, "Stack overflow", nullptr, nullptr);
 }
 
-// The store reserved on first use, or the depth limit reached.
-[[gnu::noinline]] Activation* reserveActivations() {
-  if (!s_activationStart) {
-    void* store = ::mmap(nullptr, kActivations * sizeof(Activation), PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (store == MAP_FAILED) cv_errorFatal(CV_FATAL_XGRAB, nullptr, nullptr, nullptr);
-    s_activationStart = s_activationNext = static_cast<Activation*>(store);
-    s_activationEnd = s_activationStart + kActivations;
+// The next chunk's first activation (the chunk taken on first use), or the depth limit.
+[[gnu::noinline]] Activation* nextChunk() {
+  const size_t chunk = s_activationNext ? s_chunk + 1 : 0;
+  if (chunk == kChunks) stackOverflow();
+  if (!s_chunks[chunk]) {
+    s_chunks[chunk] = static_cast<Activation*>(std::malloc(kChunk * sizeof(Activation)));
+    if (!s_chunks[chunk]) cv_errorFatal(CV_FATAL_XGRAB, nullptr, nullptr, nullptr);
   }
-  if (s_activationNext == s_activationEnd) stackOverflow();
+  s_chunk = chunk;
+  s_activationNext = s_chunks[chunk];
+  s_activationEnd = s_activationNext + kChunk;
   return s_activationNext;
 }
 
 CV_HOT Activation* nextActivation() {
   Activation* next = s_activationNext;
-  if (CV_UNLIKELY(next == s_activationEnd)) next = reserveActivations();
+  if (CV_UNLIKELY(next == s_activationEnd)) next = nextChunk();
   return next;
+}
+
+// An activation given back: it is the last one taken.
+CV_HOT void releaseActivation(Activation* done) {
+  s_activationNext = done;
+  if (CV_UNLIKELY(done == s_chunks[s_chunk]) && s_chunk > 0) {
+    // its chunk is empty again: the one before it is the running chunk, full
+    --s_chunk;
+    s_activationNext = s_activationEnd = s_chunks[s_chunk] + kChunk;
+  }
 }
 
 // The translation a compiled function's call runs.
@@ -492,7 +505,7 @@ CV_HOT Resume enterEval(const CvXWord* ip, Activation* act) {
   *frame[1] = *block;
   ++block->item.asBlock.value->references;
   cv_stack.top = frame + 2;
-  for (int i = 2; i <= argc; ++i) cv_stackPushItemRoomed(evalFrame[i + 1]);
+  for (int i = 2; i <= argc; ++i) cv_stackPushItemRoomed(cv_stack.base[i + 1]);  // the array may have moved
   // the block's call, as cv_vmDo makes it
   if (CV_UNLIKELY(cv_hooks.pollKeyboard != nullptr)) cv_hooks.pollKeyboard();
   const uint16_t passed = static_cast<uint16_t>(argc - 1);
@@ -535,7 +548,7 @@ CV_HOT Resume leaveCall(Activation* done) {
   const bool debugging = done->callerDebugging;
   const intptr_t after = done->after;
   const Resume resume{done->resume, done->caller};
-  s_activationNext = done;
+  releaseActivation(done);
   if (CV_UNLIKELY(done->eval)) {
     const CvFrameSave evalSave = done->evalSave;
     cv_frameLeave(&save);  // the block's frame, then EVAL's
@@ -670,7 +683,9 @@ void run(const CvXCode* code, CvSymbol* symbols);
 CvItem* cv_vmStatics() { return &s_statics; }
 
 void cv_vmResetState() {
-  s_activationNext = s_activationStart;
+  s_chunk = 0;
+  s_activationNext = s_chunks[0];
+  s_activationEnd = s_chunks[0] ? s_chunks[0] + kChunk : nullptr;
   cv_itemClear(&s_statics);
   cv_vm = CvVmState{};
 }
@@ -741,6 +756,7 @@ void run(const CvXCode* code, CvSymbol* symbols) {
     cv_xlabels = labels;
     return;
   }
+  cv_cstackCheckCall();  // every nesting of the machine in itself comes through here
 
   Activation self;  // the function this loop was started for
   self.code = code;
@@ -767,7 +783,7 @@ void run(const CvXCode* code, CvSymbol* symbols) {
 #define NEXT(w)                                    \
   do {                                             \
     ip += (w);                                     \
-    if (CV_UNLIKELY(cv_vm.request)) goto request;  \
+    if (CV_UNLIKELY(cv_vmAttention())) goto request;  \
     DISPATCH();                                    \
   } while (0)
 // For an instruction that runs no program code (no error, no call, no block): nothing can
@@ -810,7 +826,7 @@ void run(const CvXCode* code, CvSymbol* symbols) {
   x_##name : {                                                    \
     const uintptr_t n_ = cv_x_##name(ip);                         \
     ip = reinterpret_cast<const CvXWord*>(n_ & ~uintptr_t{1});    \
-    if (CV_UNLIKELY(n_ & 1) && cv_vm.request) goto request;       \
+    if (CV_UNLIKELY(n_ & 1) && cv_vmAttention()) goto request;       \
     DISPATCH();                                                   \
   }
 #define XH_OUT7(name, words, opcode, a, b, c, d) XH_OUT(name)
@@ -885,7 +901,7 @@ void run(const CvXCode* code, CvSymbol* symbols) {
 
 slow:
   ip = cv_xSlow(ip);
-  if (CV_UNLIKELY(cv_vm.request)) goto request;
+  if (CV_UNLIKELY(cv_vmAttention())) goto request;
   DISPATCH();
 
   // ---- operators with no family ----
@@ -915,7 +931,7 @@ slow:
       const Resume r = leaveCall(act);
       ip = r.ip;
       act = r.act;
-      if (CV_UNLIKELY(cv_vm.request)) goto request;
+      if (CV_UNLIKELY(cv_vmAttention())) goto request;
       DISPATCH();
     }
     return;
@@ -1050,13 +1066,13 @@ slow:
 send_done: {
     const intptr_t after = ip[5].n;
     ip += 8;
-    if (CV_UNLIKELY(afterCall(after))) goto request;
+    if (CV_UNLIKELY(afterCall(after) || cv_vm.service)) goto request;
     DISPATCH();
   }
 call_done: {
     const intptr_t after = ip[5].n;
     ip += 6;
-    if (CV_UNLIKELY(afterCall(after))) goto request;
+    if (CV_UNLIKELY(afterCall(after) || cv_vm.service)) goto request;
     DISPATCH();
   }
   XOP(FUNCPTR) funcPtr(); NEXT(2);
@@ -1089,7 +1105,7 @@ call_done: {
     seqClose(&act->canRecover);
     cv_stackPop();  // the break-value slot
     ip = ip[2].to;
-    if (CV_UNLIKELY(cv_vm.request)) goto request;
+    if (CV_UNLIKELY(cv_vmAttention())) goto request;
     DISPATCH();
   }
   XOP(SEQRECOVER) seqClose(&act->canRecover); NEXT(2);
@@ -1147,7 +1163,7 @@ call_done: {
   XOP(MACROPUSHINDEX) {
     const bool skip = cv_vmMacroPushIndex(cv_vmMacroRun(OP_MACROPUSHINDEX, static_cast<uint8_t>(ip[2].n)));
     ip = skip ? ip[3].to : ip + 4;
-    if (CV_UNLIKELY(cv_vm.request)) goto request;
+    if (CV_UNLIKELY(cv_vmAttention())) goto request;
     DISPATCH();
   }
   XOP(MACROLIST) cv_vmMacroList(); NEXT(2);
@@ -1192,6 +1208,8 @@ request:
       cv_vm.request = 0;
       goto leave;
     default:
+      // No request: a service asked for between two instructions.
+      if (cv_vm.service & CV_SERVICE_COLLECT) cv_gcSafePoint();
       DISPATCH();
   }
 
@@ -1205,7 +1223,7 @@ leave:
     const Resume r = leaveCall(act);
     ip = r.ip;
     act = r.act;
-    if (CV_UNLIKELY(cv_vm.request)) goto request;
+    if (CV_UNLIKELY(cv_vmAttention())) goto request;
     DISPATCH();
   }
 

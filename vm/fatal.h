@@ -27,7 +27,7 @@ enum : uint32_t {
   CV_FATAL_COPYSELF = 9020,
   CV_FATAL_MEMVARSYMBOL = 9021,
   CV_FATAL_OVERFLOW = 9022,
-  // After the language table's last: raised with its own text, "Stack overflow".
+  // Past the language table's texts (which end with 9022): its text is the machine's own.
   CV_FATAL_STACKOVERFLOW = 9023,
 };
 
@@ -40,4 +40,11 @@ enum : uint32_t {
 void cv_vmErrorOut(const char* text);
 void cv_vmErrorOutLen(const char* text, size_t length);
 const char* cv_vmLineEnd();
+// Program output writers tell the machine what they wrote to the standard output, so an
+// error report can start on a line of its own: cv_vmErrorReportStart writes a line end
+// first when the last error output, or the last standard output going to the same file
+// or terminal, did not end a line.
+void cv_vmNoteOutput(const char* text, size_t length);
+void cv_vmErrorReportStart();
 void cv_vmSetErrorHandle(int fd);
+int cv_vmErrorHandle();

@@ -16,6 +16,10 @@
 
 #include "vm/gc.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "vm/array.h"
@@ -27,6 +31,7 @@
 #include "vm/memvar.h"
 #include "vm/stack.h"
 #include "vm/vm.h"
+#include "vm/vmstate.h"
 
 namespace {
 
@@ -80,6 +85,33 @@ bool s_collecting = false;
 bool s_marking = false;
 
 std::vector<CvGcMarkHook> s_rootHooks;
+
+// The machine's own collections (see gc.h): bytes in use at which the next is asked for.
+constexpr long kTriggerMinimum = 64L << 20;
+constexpr size_t kReserveBytes = size_t{16} << 20;
+long s_trigger = kTriggerMinimum;
+bool s_stress = false;
+size_t s_collections = 0;
+void* s_reserve = nullptr;  // address space kept for the step to the next collection
+
+void takeReserve() {
+  if (s_reserve) return;
+  void* p = ::mmap(nullptr, kReserveBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  s_reserve = p == MAP_FAILED ? nullptr : p;
+}
+
+// Bytes in use when an allocation last failed (0: none has): the next trigger lies
+// halfway from what is live to there, so the collection comes before the failure.
+long s_failedAt = 0;
+
+void setTrigger() {
+  const long live = cv_xstats().bytes;
+  s_trigger = s_stress ? 0 : live + std::max(live, kTriggerMinimum);
+  if (s_failedAt > live) s_trigger = std::min(s_trigger, live + (s_failedAt - live) / 2);
+}
+
+// Asks the interpreter for a collection at its next test of requests.
+inline void wantCollection() { cv_vm.service |= CV_SERVICE_COLLECT; }
 
 // Bodies reached but not yet scanned. The storage lives only during a collection.
 enum class Kind : uint8_t { Array, Block };
@@ -276,6 +308,7 @@ void sweep() {
 }  // namespace
 
 void* cv_gcAlloc(size_t size, CvGcRelease release) {
+  if (__builtin_expect(cv_xstats().bytes > s_trigger, 0)) wantCollection();
   auto* h = static_cast<GcHeader*>(cv_xgrab(sizeof(GcHeader) + size));
   h->release = release;
   h->locks = 0;
@@ -336,7 +369,37 @@ void cv_gcCollectAll() {
 
   sweep();
   s_collecting = false;
+  ++s_collections;
+  setTrigger();
+  takeReserve();
 }
+
+void cv_gcStart() {
+  const char* stress = std::getenv("CORVINA_GCSTRESS");
+  s_stress = stress && *stress;
+  setTrigger();
+  takeReserve();
+}
+
+void cv_gcSafePoint() {
+  if (!(cv_vm.service & CV_SERVICE_COLLECT)) return;
+  cv_vm.service &= static_cast<uint16_t>(~CV_SERVICE_COLLECT);
+  cv_gcCollectAll();
+  // Nothing to collect (the unlocked ring empty): the trigger moves on all the same.
+  if (!s_collecting) setTrigger();
+}
+
+bool cv_gcMemoryLow() {
+  wantCollection();
+  const long bytes = cv_xstats().bytes;
+  if (s_failedAt == 0 || bytes < s_failedAt) s_failedAt = bytes;
+  if (!s_reserve) return false;
+  ::munmap(s_reserve, kReserveBytes);
+  s_reserve = nullptr;
+  return true;
+}
+
+size_t cv_gcCollections() { return s_collections; }
 
 bool cv_gcIsMarkedThisRound(const void* body) { return body && !isUnmarked(headerOf(body)); }
 

@@ -53,5 +53,26 @@ void cv_gcRemoveRootHook(CvGcMarkHook hook);
 size_t cv_gcUnlockedCount();
 size_t cv_gcLockedCount();
 
+// Collections the machine starts by itself. Once the bytes in use (cv_xstats) pass a
+// trigger, the next cv_gcAlloc asks the interpreter for a collection, which it runs at
+// its next test of requests, between two instructions: there every value the program
+// holds is reached from a root, as when the program calls CV_GCALL. After a collection
+// the trigger is the bytes then in use twice over, and at least 64 MiB above them, so
+// the cost stays proportional to what is allocated. CORVINA_GCSTRESS (non-empty) asks
+// for a collection at every body allocated instead, to find native code that holds a
+// body no root reaches while it calls program code.
+//
+// cv_gcStart (start-up) reads the setting and takes the reserve: 16 MiB of address space
+// given back when an allocation fails (cv_gcMemoryLow), so that the program reaches the
+// next collection instead of ending with fatal 9006; the collection takes it again.
+void cv_gcStart();
+// The interpreter's answer to the request: a collection, if one is still wanted.
+void cv_gcSafePoint();
+// Allocator exhaustion: gives the reserve back and asks for a collection; true when
+// there was a reserve (the allocation is worth trying again).
+bool cv_gcMemoryLow();
+// Collections run so far, by CV_GCALL and by the machine (for tests and diagnostics).
+size_t cv_gcCollections();
+
 // CV_GCALL(): runs a full collection.
 void CV_FUNC_CV_GCALL();

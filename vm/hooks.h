@@ -87,6 +87,9 @@ struct CvHooks {
   void (*pollKeyboard)();     // cancel and debug keys, polled by cv_vmDo
   void (*consoleInit)();
   void (*consoleRelease)();
+  // Called first by a fatal error (which ends the process without shutdown), so the
+  // console can put the terminal back before the report is written. Empty: nothing.
+  void (*consoleAbort)();
   void (*backgroundRelease)();
 
   // ---- run-time library (runtime/) ----

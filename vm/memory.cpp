@@ -36,6 +36,7 @@
 
 #include "vm/extend.h"
 #include "vm/fatal.h"
+#include "vm/gc.h"
 #include "vm/stack.h"
 #include "vm/symbol.h"
 #include "vm/trace.h"
@@ -313,17 +314,28 @@ __attribute__((always_inline)) inline void* grab(size_t size, bool zero = false)
 
 }  // namespace
 
+// Exhaustion: the collector gives its reserve back and asks for a collection at the
+// next safe point (vm/gc.h); the allocation is tried once more before it fails.
+__attribute__((noinline)) void* grabAgain(size_t size, bool zero) {
+  return size <= kMaxSize && cv_gcMemoryLow() ? grab(size, zero) : nullptr;
+}
+
 void* cv_xgrab(size_t size) {
   void* block = grab(size);
-  if (!block) cv_errorFatal(CV_FATAL_XGRAB, nullptr, nullptr, nullptr);
+  if (__builtin_expect(!block, 0) && !(block = grabAgain(size, false))) {
+    cv_errorFatal(CV_FATAL_XGRAB, nullptr, nullptr, nullptr);
+  }
   return block;
 }
 
-void* cv_xalloc(size_t size) { return grab(size); }
+void* cv_xalloc(size_t size) {
+  void* block = grab(size);
+  return block ? block : grabAgain(size, false);
+}
 
 void* cv_xgrabZero(size_t size) {
   void* block = grab(size, true);
-  if (!block) cv_errorFatal(CV_FATAL_XGRAB, nullptr, nullptr, nullptr);
+  if (!block && !(block = grabAgain(size, true))) cv_errorFatal(CV_FATAL_XGRAB, nullptr, nullptr, nullptr);
   return block;
 }
 
@@ -335,10 +347,15 @@ __attribute__((noinline)) void* moveBlock(BlockHeader* header, size_t size) {
   const size_t total = size + kOverhead;
   BlockHeader* moved;
   if (header->slotClass == 0) {
+    // A failed realloc leaves the block where it was (kept as a number: the compiler
+    // cannot tell that the second try only follows a failure).
+    const auto original = reinterpret_cast<uintptr_t>(header);
     moved = static_cast<BlockHeader*>(std::realloc(header, total));
+    if (!moved && cv_gcMemoryLow()) moved = static_cast<BlockHeader*>(std::realloc(reinterpret_cast<void*>(original), total));
     if (!moved) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
   } else {
     moved = takeStorage(total);
+    if (!moved && cv_gcMemoryLow()) moved = takeStorage(total);
     if (!moved) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
     const uint8_t slotClass = moved->slotClass;
     std::memcpy(moved, header, sizeof(BlockHeader));

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "vm/array.h"
 #include "vm/block.h"
 #include "vm/date.h"
+#include "vm/cstack.h"
 #include "vm/fatal.h"
 #include "vm/hooks.h"
 #include "vm/memory.h"
@@ -20,10 +22,14 @@ static constexpr uint32_t kInitialSlots = 200;
 static constexpr uint32_t kGrowth = 20;
 
 // The slot items come in runs that stay where they are: the first 200 in one block,
-// then one block of 20 for each growth (a run starts at slot 0, 200, 220, ...).
+// then one block of 20 for each growth. The slots do not keep their items in run order
+// (OP_MESSAGE swaps two slots' items), so the runs are listed here for the release.
+static std::vector<CvItem*> s_runs;
+
 static CvItem* newRun(uint32_t count) {
   auto* run = static_cast<CvItem*>(cv_xgrab(sizeof(CvItem) * count));
   for (uint32_t i = 0; i < count; ++i) run[i].type = ITEM_NIL;
+  s_runs.push_back(run);
   return run;
 }
 
@@ -42,7 +48,8 @@ void cv_stackInit() {
 
 void cv_stackRelease() {
   if (!cv_stack.items) return;
-  for (uint32_t i = 0; i < cv_stack.allocated; i = i == 0 ? kInitialSlots : i + kGrowth) cv_xfree(cv_stack.items[i]);
+  for (CvItem* run : s_runs) cv_xfree(run);
+  s_runs.clear();
   cv_xfree(cv_stack.items);
   cv_stack.items = cv_stack.top = cv_stack.base = cv_stack.limit = nullptr;
   cv_stack.allocated = 0;
@@ -51,8 +58,17 @@ void cv_stackRelease() {
 
 bool cv_stackIsReady() { return cv_stack.items != nullptr; }
 
+uint32_t cv_stackMaxSlots() {
+  static const uint32_t slots = [] {
+    const size_t bytes = cv_cstackMachineSize();
+    const size_t fit = bytes / 32;
+    return static_cast<uint32_t>(fit < CV_STACK_MAX_SLOTS ? (fit < 65536 ? 65536 : fit) : CV_STACK_MAX_SLOTS);
+  }();
+  return slots;
+}
+
 void cv_stackGrow() {
-  if (cv_stack.allocated + kGrowth > CV_STACK_MAX_SLOTS) {
+  if (cv_stack.allocated + kGrowth > cv_stackMaxSlots()) {
     cv_errorFatal(CV_FATAL_STACKOVERFLOW, "Stack overflow", nullptr, nullptr);
   }
   const auto topIndex = cv_stack.top - cv_stack.items;

@@ -21,12 +21,16 @@ struct CvStack {
   CvItem** base;     // current frame's symbol slot
   int32_t statics;   // statics base of the running module
   CvItem** limit;    // items + allocated - 1: a push from here grows the stack first
-  uint32_t capacity;   // slot pointers the array has room for (grows by doubling)
+  uint32_t capacity; // slot pointers the array has room for: it grows by doubling, so a
+                     // deep recursion does not copy it at every step of 20 slots
 };
 
 // The most slots the stack grows to: pcode calls need no C stack, so this bounds the
-// depth of a runaway recursion (the fatal "Stack overflow"), at about 600 MB of slots.
+// depth of a runaway recursion (the fatal "Stack overflow"). A slot costs about 32
+// bytes: the bound is the machine's stack size (cv_cstackMachineSize, CORVINA_STACK)
+// in slots, at most 2^24 (some 600 MB of slots).
 constexpr uint32_t CV_STACK_MAX_SLOTS = 1u << 24;
+uint32_t cv_stackMaxSlots();
 
 struct CvFrameSave {
   int32_t base;     // caller's frame-base index

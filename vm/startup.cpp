@@ -12,6 +12,7 @@
 #include <string>
 
 #include "vm/array.h"
+#include "vm/cstack.h"
 #include "vm/extend.h"
 #include "vm/fatal.h"
 #include "vm/gc.h"
@@ -163,13 +164,15 @@ void cv_vmBuildReport() {
 
 void cv_vmInit(bool startMain) {
   raiseStackLimit();
+  cv_cstackInit();
   // 1. Reset.
   cv_vmResetState();
   s_exitCode = 0;
   // 2. Error system.
   if (cv_hooks.errorInit) cv_hooks.errorInit();
-  // 3. Evaluation stack.
+  // 3. Evaluation stack; the collector's trigger and reserve.
   cv_stackInit();
+  cv_gcStart();
   // 4. The machine's own __EVAL symbol.
   cv_dynsymNew(cv_vmEvalSymbol());
   // 5. Settings.

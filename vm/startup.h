@@ -16,6 +16,10 @@ char* cv_getenv(const char* name);  // cv_xfree the result; "" when unset
 // Program entry on Linux: builds the argument table from argv (entry 0 is the path of
 // the running executable) and hands it to cv_cmdargInit. Keeps the buffer alive.
 void cv_cmdargFromMain(int argc, char** argv);
+// The argument table from arguments a shell has already split (cvrun): each argument is
+// one entry exactly as given (blanks, quotes and empty arguments kept), and none is
+// left out for want of room.
+void cv_cmdargFromArgv(int argc, char** argv);
 
 void cv_vmInit(bool startMain);
 // Shutdown without ending the process; returns the exit code (tests use it).

@@ -2,7 +2,9 @@
 // callstack.cpp, sequence.cpp). Not an interface for the layers above: they use vm/vm.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "vm/hooks.h"
 #include "vm/item.h"
@@ -19,6 +21,8 @@ struct CvMacroArgLevel {
 
 struct CvVmState {
   uint16_t request;      // CV_REQ_* (an exact value, not a set of bits)
+  uint16_t service;      // CV_SERVICE_* bits: work the loop does at its next test of the
+                         // request, between two instructions (a collection)
   int32_t sequenceBase;  // stack index just above the innermost sequence envelope; 0 none
   uint16_t lastStaticsCount;
 
@@ -61,6 +65,16 @@ inline CvFunc cv_vmFunctionOf(const CvSymbol* symbol) {
     return symbol->dynsym->function;
   }
   return nullptr;
+}
+
+constexpr uint16_t CV_SERVICE_COLLECT = 0x01;  // the collector asks for a collection (vm/gc.h)
+
+// Whether the loop must look at the request or the service word: both in one test.
+static_assert(offsetof(CvVmState, service) == offsetof(CvVmState, request) + sizeof(uint16_t));
+inline bool cv_vmAttention() {
+  uint32_t both;
+  std::memcpy(&both, reinterpret_cast<const char*>(&cv_vm) + offsetof(CvVmState, request), sizeof both);
+  return both != 0;
 }
 
 // The debugger's entry "__DBGENTRY" when a function of that name is registered, else none.

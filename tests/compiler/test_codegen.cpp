@@ -187,8 +187,9 @@ TEST(Codegen, Statements) {
       // a field cannot be referenced: DO passes its value; "@a" is a reference too
       {"FIELD fx\nDO G WITH fx, @a\n",
        bytes({OP_LINE, 3, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_PUSHFIELD, 2, 0, OP_PUSHLOCALREF, 2, 0, OP_DOSHORT, 2})},
+      // a command of the standard header: Set( _SET_EXACT, "ON" )
       {"SET EXACT ON\n",
-       bytes({OP_LINE, 2, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_ONE, OP_TRUE, OP_DOSHORT, 2})},
+       bytes({OP_LINE, 2, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_ONE, OP_PUSHSTRSHORT, 2, 'O', 'N', OP_DOSHORT, 2})},
       {"PRIVATE x := 1\n",
        bytes({OP_LINE, 2, 0, OP_PUSHSYMNEAR, 1, OP_PUSHNIL, OP_PUSHSTRSHORT, 1, 'X', OP_DOSHORT, 1, OP_ONE,
               OP_POPMEMVAR, 2, 0})},

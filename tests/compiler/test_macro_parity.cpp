@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "compiler/compile.h"
 #include "macro/context.h"
 #include "macro/parser.h"
+#include "macro/reserved.h"
 #include "vm/pcode.h"
 #include "vm/symbol.h"
 
@@ -270,6 +272,37 @@ TEST(MacroParity, Expressions) {
       "::F( 1 )",
   };
   for (const char* c : cases) EXPECT_EQ(viaCvc(c), viaMacro(c)) << c;
+}
+
+// Every reserved name, written out and abbreviated to each length from four letters on,
+// in lower case: a whole reserved name calls that function (SETPOS is not SETPOSBS),
+// and cvc reads every abbreviation as the macro compiler does (where the macro grammar
+// takes the text at all: FIEL and FIELD begin its FIELD-> alias there).
+TEST(MacroParity, ReservedNames) {
+  for (std::string_view r : cv_reservedNames) {
+    std::string whole(r);
+    std::vector<std::string> got = viaCvc(whole + "( a )");
+    ASSERT_FALSE(got.empty()) << whole;
+    EXPECT_EQ(got.front(), "PUSHSYM " + whole);
+    EXPECT_EQ(got, viaMacro(whole + "( a )")) << whole;
+    for (size_t n = 4; n < r.size(); ++n) {
+      std::string call = std::string(r.substr(0, n)) + "( a )";
+      for (char& ch : call) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      std::vector<std::string> macro = viaMacro(call);
+      if (macro.front() != "FAILED") {
+        EXPECT_EQ(viaCvc(call), macro) << call;
+      }
+    }
+  }
+  // names shorter than four letters are never abbreviations; a name that begins a
+  // reserved one but is longer than it is not one either
+  for (const char* c : {"SUB( a )", "SETPOSX( a )", "LENGTH( a )", "SETPOSBSX( a )"}) {
+    std::vector<std::string> got = viaCvc(c);
+    std::string name(c, std::string_view(c).find('('));
+    while (name.back() == ' ') name.pop_back();
+    EXPECT_EQ(got.front(), "PUSHSYM " + name) << c;
+    EXPECT_EQ(got, viaMacro(c)) << c;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The SET commands: CENTURY (through the date picture), DATE with a name or a picture,
-// EXACT, DECIMALS and EPOCH, each a call of SET with its setting number.
+// The SET commands: CENTURY (through the date picture), DATE with a name or a picture
+// (a country's picture has four year letters while the century is on), EXACT, DECIMALS
+// and EPOCH, each a call of SET with its setting number.
 PROCEDURE Main()
    ? Set( 4 )
    SET CENTURY ON

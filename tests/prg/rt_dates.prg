@@ -38,6 +38,7 @@ PROCEDURE Main()
    Show( "'dd mmmm yyyy' CToD('24.12.01')", DToS( CToD( "24.12.01" ) ) )
    Set( 4, "dd.mm.yyyy" )
    Show( "'dd.mm.yyyy' CToD('24.12.2001')", DToS( CToD( "24.12.2001" ) ) )
+   SET CENTURY OFF  // a country's picture follows the century
    SET DATE GERMAN
    Show( "GERMAN DToC", DToC( d ) )
    SET DATE AMERICAN

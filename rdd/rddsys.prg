@@ -1,0 +1,69 @@
+// Start-up of the database layer: the drivers of the system are registered, in this
+// order, when the machine starts.
+
+INIT PROCEDURE RddInit()
+
+   RddRegister( "DBF", 1 )
+   RddRegister( "DELIM", 2 )
+   RddRegister( "SDF", 2 )
+   RddRegister( "DBF", 1 )
+   RddRegister( "DBFNTX", 1 )
+   __RddSetDefault( "DBFNTX" )
+
+RETURN
+
+// FIELDBLOCK( cField ): a block that reads the field of the current area when called
+// without an argument and assigns it when called with one; NIL when the current area
+// has no such field. The block names the field as the table spells it, so nothing but
+// a field name is ever compiled.
+FUNCTION FieldBlock( cField )
+
+   LOCAL nPos
+
+   IF ValType( cField ) != "C" .OR. ( nPos := FieldPos( cField ) ) == 0
+      RETURN NIL
+   ENDIF
+   cField := FieldName( nPos )
+
+RETURN &( "{|x| IIf( x == NIL, FIELD->" + cField + ", FIELD->" + cField + " := x ) }" )
+
+// FIELDWBLOCK( cField, nArea ): the same for the field of the area numbered nArea,
+// whatever area is current when the block runs.
+FUNCTION FieldWBlock( cField, nArea )
+
+   LOCAL nPos, cArea
+
+   IF ValType( cField ) != "C" .OR. ValType( nArea ) != "N"
+      RETURN NIL
+   ENDIF
+   nPos := ( nArea )->( FieldPos( cField ) )
+   IF nPos == 0
+      RETURN NIL
+   ENDIF
+   cField := ( nArea )->( FieldName( nPos ) )
+   cArea := "(" + LTrim( Str( Int( nArea ) ) ) + ")->"
+
+RETURN &( "{|x| IIf( x == NIL, " + cArea + cField + ", " + cArea + cField + " := x ) }" )
+
+// __DBCOPYSTRUCT( cFile, aFields ): a new, empty table with the structure of the current
+// area (only the fields named in aFields, in the table's order, when it names any).
+PROCEDURE __DbCopyStruct( cFile, aFields )
+
+   LOCAL aStruct := DbStruct(), aKeep := {}, i, j, cName
+
+   IF ValType( aFields ) != "A" .OR. Len( aFields ) == 0
+      aKeep := aStruct
+   ELSE
+      FOR i := 1 TO Len( aStruct )
+         FOR j := 1 TO Len( aFields )
+            cName := aFields[ j ]
+            IF ValType( cName ) == "C" .AND. Upper( AllTrim( cName ) ) == aStruct[ i, 1 ]
+               AAdd( aKeep, aStruct[ i ] )
+               EXIT
+            ENDIF
+         NEXT
+      NEXT
+   ENDIF
+   DbCreate( cFile, aKeep )
+
+RETURN

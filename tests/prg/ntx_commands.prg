@@ -1,0 +1,74 @@
+// The index commands: INDEX ON (UNIQUE, DESCENDING, FOR), REINDEX, SET INDEX (ADDITIVE),
+// SET ORDER (number, TAG, none), SEEK (SOFTSEEK, LAST) and FIND.
+
+PROCEDURE Main()
+   LOCAL i, cFile := "nc_expr", cKey := "smith"
+
+   DbCreate( "nc", { { "NAME", "C", 8, 0 }, { "N", "N", 3, 0 } } )
+   DbUseArea( .T., , "nc" )
+   FOR i := 1 TO 6
+      DbAppend()
+      FIELD->NAME := { "smith", "jones", "brown", "smith", "adams", "jones" }[ i ]
+      FIELD->N := i
+   NEXT
+
+   INDEX ON NAME TO nc_name
+   Say( "INDEX ON", { OrdKey(), OrdName(), Recs() } )
+   INDEX ON Upper( NAME ) + Str( N, 3 ) TO ( cFile ) FOR N > 2
+   Say( "INDEX ON ... FOR, file from an expression", { OrdKey(), OrdFor(), OrdBagName(), Recs() } )
+   INDEX ON NAME TO nc_uniq UNIQUE
+   Say( "INDEX ON ... UNIQUE", Recs() )
+   INDEX ON N TO nc_desc DESCENDING
+   Say( "INDEX ON ... DESCENDING (no FOR kept)", { Recs(), OrdFor() } )
+   SET UNIQUE ON
+   INDEX ON NAME TO nc_set
+   Say( "SET UNIQUE ON, INDEX ON", Recs() )
+   SET UNIQUE OFF
+
+   SET INDEX TO nc_name, nc_desc
+   Say( "SET INDEX TO two", { OrdName( 1 ), OrdName( 2 ), IndexOrd() } )
+   SET INDEX TO nc_uniq ADDITIVE
+   Say( "SET INDEX TO ... ADDITIVE", { OrdName( 3 ), IndexOrd() } )
+   SET ORDER TO 2
+   Say( "SET ORDER TO 2", { IndexOrd(), Recs() } )
+   SET ORDER TO TAG nc_uniq
+   Say( "SET ORDER TO TAG", { IndexOrd(), OrdName() } )
+   SET ORDER TO
+   Say( "SET ORDER TO", { IndexOrd(), Recs() } )
+   DbSetOrder( "1" )
+   Say( "DBSETORDER( '1' )", IndexOrd() )
+
+   SEEK "smith"
+   Say( "SEEK", Pos() )
+   SEEK "smith" LAST
+   Say( "SEEK ... LAST", Pos() )
+   SEEK "c"
+   Say( "SEEK missing", Pos() )
+   SEEK "c" SOFTSEEK
+   Say( "SEEK ... SOFTSEEK", { Pos(), FIELD->NAME } )
+   FIND jones
+   Say( "FIND", Pos() )
+   FIND &cKey
+   Say( "FIND &macro", Pos() )
+
+   DbGoTo( 3 )
+   FIELD->NAME := "zed"
+   REINDEX
+   Say( "REINDEX", Recs() )
+   SET ORDER TO 2
+   Say( "REINDEX, order 2", Recs() )
+   SET INDEX TO
+   Say( "SET INDEX TO", { IndexOrd(), OrdName( 1 ) } )
+   DbCloseArea()
+RETURN
+
+STATIC FUNCTION Recs()
+   LOCAL aOut := {}
+   DbGoTop()
+   DO WHILE ! Eof()
+      AAdd( aOut, RecNo() )
+      DbSkip()
+   ENDDO
+RETURN aOut
+
+#include "dbshow.ch"
