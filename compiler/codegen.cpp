@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <cstring>
 
 #include "compiler/code.h"
@@ -26,6 +27,9 @@ namespace cvc {
 namespace {
 
 constexpr int kMaxStrLen = 65535;
+// Operand limits of the pcode: 16-bit counts and symbol numbers.
+constexpr size_t kMaxCount = 65535;
+constexpr int kMaxSymbols = 65535;
 
 enum class Use : uint8_t { Plain, Arg, ListElem, Index, Pare };
 
@@ -95,7 +99,9 @@ class FunctionGen {
   void aliasPush(Node* n);
   void aliasedVar(Node* n, bool isPop);
   void block(Node* n);
+  void largeArray(Node* n, bool macros);
   void number(Node* n);
+  void wholeNumber(int32_t v);
   void string(const std::string& s, const Node* at);
   void symOp(uint8_t op16, uint8_t op8, int sym);
   void pushSym(int sym) { symOp(OP_PUSHSYM, OP_PUSHSYMNEAR, sym); }
@@ -147,10 +153,17 @@ class ModuleGen {
 
   int symbol(const std::string& name) {
     std::string n = name.substr(0, 63);
-    for (size_t i = 0; i < out_.symbols.size(); ++i)
-      if (out_.symbols[i].name == n) return static_cast<int>(i);
-    out_.symbols.push_back({n, 0, -1});
-    return static_cast<int>(out_.symbols.size() - 1);
+    auto found = symbolIndex_.find(n);
+    if (found != symbolIndex_.end()) return found->second;
+    return addSymbol({n, 0, -1});
+  }
+  int addSymbol(CompiledSymbol rec) {
+    const int index = static_cast<int>(out_.symbols.size());
+    // A symbol operand has 16 bits: the limit is reported once, where it is reached.
+    if (index == kMaxSymbols) diag_.error(0, 0, "Too many symbols in the module (65535 at most)");
+    symbolIndex_.emplace(rec.name, index);
+    out_.symbols.push_back(std::move(rec));
+    return index;
   }
   int memvarSymbol(const std::string& name) {
     int s = symbol(name);
@@ -169,6 +182,7 @@ class ModuleGen {
   Diagnostics& diag_;
   int initSymbol_ = -1;
   std::set<int> messages_;
+  std::unordered_map<std::string, int> symbolIndex_;  // name -> index in out_.symbols
 };
 
 // ------------------------------------------------------------------ helpers
@@ -306,25 +320,30 @@ Resolved FunctionGen::resolve(const std::string& name, const Node* at) {
 
 void FunctionGen::number(Node* n) {
   if (n->isInt) {
-    int32_t v = n->ival;
-    if (v == 0) c().op(OP_ZERO);
-    else if (v == 1) c().op(OP_ONE);
-    else if (v > 0 && v < 256) {
-      c().op(OP_PUSHBYTE);
-      c().u8(static_cast<uint8_t>(v));
-    } else if (v > 0 && v < 65536) {
-      c().op(OP_PUSHINT);
-      c().u16(static_cast<uint16_t>(v));
-    } else {
-      c().op(OP_PUSHLONG);
-      c().u32(static_cast<uint32_t>(v));
-    }
+    wholeNumber(n->ival);
     return;
   }
   c().op(OP_PUSHDOUBLE);
   c().dbl(n->dval);
   c().u8(n->width);
   c().u8(n->decimals);
+}
+
+void FunctionGen::wholeNumber(int32_t v) {
+  if (v == 0) {
+    c().op(OP_ZERO);
+  } else if (v == 1) {
+    c().op(OP_ONE);
+  } else if (v > 0 && v < 256) {
+    c().op(OP_PUSHBYTE);
+    c().u8(static_cast<uint8_t>(v));
+  } else if (v > 0 && v < 65536) {
+    c().op(OP_PUSHINT);
+    c().u16(static_cast<uint16_t>(v));
+  } else {
+    c().op(OP_PUSHLONG);
+    c().u32(static_cast<uint32_t>(v));
+  }
 }
 
 void FunctionGen::string(const std::string& s, const Node* at) {
@@ -478,6 +497,27 @@ void FunctionGen::block(Node* n) {
   c().bytes(bytes);
 }
 
+// An array literal of more elements than OP_ARRAYGEN counts: an array of that many NILs
+// (OP_ARRAYDIM), then each element, in order, stored into it where it lies under the
+// value: value -> DUPLTWO (array, value, array, value) -> POP -> index -> OP_ARRAYPOP.
+void FunctionGen::largeArray(Node* n, bool macros) {
+  if (macros) {
+    error(n, "Array literal with a macro element too large (65535 elements at most)");
+    return;
+  }
+  const size_t count = n->list.size();
+  wholeNumber(static_cast<int32_t>(count));
+  c().op(OP_ARRAYDIM);
+  c().u16(1);
+  for (size_t i = 0; i < count; ++i) {
+    push(n->list[i]);
+    c().op(OP_DUPLTWO);
+    c().op(OP_POP);
+    wholeNumber(static_cast<int32_t>(i + 1));
+    c().op(OP_ARRAYPOP);
+  }
+}
+
 void FunctionGen::call(Node* n, bool keep) {
   Node* fn = n->a;
   int sym = -1;
@@ -521,6 +561,10 @@ void FunctionGen::push(Node* n, Use use, int argSym) {
     case NK::Array: {
       bool macros = false;
       for (Node* e : n->list) macros = macros || e->kind == NK::Macro;
+      if (n->list.size() > kMaxCount) {
+        largeArray(n, macros);
+        return;
+      }
       if (macros) c().op(OP_MACROLIST);
       for (Node* e : n->list) {
         if (e->kind == NK::Macro) macroPush(e, Use::ListElem, -1);
@@ -532,6 +576,7 @@ void FunctionGen::push(Node* n, Use use, int argSym) {
       return;
     }
     case NK::ArrayDim:
+      if (n->list.size() > kMaxCount) error(n, "Too many array dimensions (65535 at most)");
       for (Node* e : n->list) push(e);
       c().op(OP_ARRAYDIM);
       c().u16(static_cast<uint16_t>(n->list.size()));
@@ -644,6 +689,7 @@ void FunctionGen::push(Node* n, Use use, int argSym) {
         if (count == 1 && args[0]->kind == NK::Empty) count = 0;
         for (size_t i = 0; i < count; ++i) push(args[i]);
       }
+      if (count > kMaxCount) error(n, "Too many arguments");
       if (count < 256) {
         c().op(OP_SENDSHORT);
         c().u8(static_cast<uint8_t>(count));
@@ -897,12 +943,26 @@ void FunctionGen::statement(Stmt* s) {
         m->str = name.substr(1);
         return m;
       };
-      for (auto& v : s->vars) {
-        if (v.first[0] == '&') macroOperand(macroName(v.first));
-        else string(v.first, nullptr);
+      // One call per 65535 names (a call's argument count has 16 bits).
+      for (size_t first = 0; first < s->vars.size(); first += kMaxCount) {
+        const size_t count = std::min(kMaxCount, s->vars.size() - first);
+        if (first > 0) {
+          pushSym(m_.symbol(s->isPublic ? "__MVPUBLIC" : "__MVPRIVATE"));
+          c().op(OP_PUSHNIL);
+        }
+        for (size_t i = first; i < first + count; ++i) {
+          const std::string& name = s->vars[i].first;
+          if (name[0] == '&') macroOperand(macroName(name));
+          else string(name, nullptr);
+        }
+        if (count < 256) {
+          c().op(OP_DOSHORT);
+          c().u8(static_cast<uint8_t>(count));
+        } else {
+          c().op(OP_DO);
+          c().u16(static_cast<uint16_t>(count));
+        }
       }
-      c().op(OP_DOSHORT);
-      c().u8(static_cast<uint8_t>(s->vars.size()));
       for (auto& v : s->vars) {
         if (!v.second) continue;
         push(reduce(v.second));
@@ -1013,7 +1073,9 @@ void FunctionGen::function(std::vector<uint8_t>& out, size_t& sframeAt) {
   if (selfLocal) f_->locals.push_back("SELF");
   int params = static_cast<int>(f_->params.size()) + f_->parameterCount;
   int locals = static_cast<int>(f_->locals.size());
-  if (params > 255 || locals > 255) error(nullptr, "Too many parameters or locals in " + f_->name);
+  if (params > 255 || locals > 255) {
+    error(nullptr, "Too many parameters or locals in " + f_->name + " (255 of each at most)");
+  }
   if (params || locals) {
     c().op(OP_FRAME);
     c().u8(static_cast<uint8_t>(locals));
@@ -1106,8 +1168,7 @@ void ModuleGen::run() {
     out_.functions.push_back(std::move(cf));
   }
   if (mod_.staticCount > 0) {
-    out_.symbols.push_back({"(_INITSTATICS)", 0x18, static_cast<int>(out_.functions.size())});
-    initSymbol_ = static_cast<int>(out_.symbols.size() - 1);
+    initSymbol_ = addSymbol({"(_INITSTATICS)", 0x18, static_cast<int>(out_.functions.size())});
     for (size_t i = 0; i < sframes.size(); ++i) {
       if (!sframes[i]) continue;
       auto& pc = out_.functions[i].pcode;
@@ -1131,7 +1192,6 @@ void ModuleGen::run() {
     CompiledSymbol& rec = out_.symbols[static_cast<size_t>(m)];
     if (rec.function >= 0 && (rec.scope & 0x02)) rec.scope |= 0x20;
   }
-  if (out_.symbols.size() > 65535) diag_.error(0, 0, "Too many symbols in the module");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ int run(int argc, char** argv) {
   args.push_back(nullptr);
   cv_cmdargFromArgv(static_cast<int>(args.size() - 1), args.data());
   if (!cvc::cv_loadModule(mod)) {
-    std::fprintf(stderr, "cvrun: the program has too many functions\n");
+    std::fprintf(stderr, "cvrun: the program has too many functions (%u at most)\n", cvc::kThunkCount);
     return 1;
   }
   cv_hostRegisterRuntime();

@@ -1,10 +1,12 @@
 // Reduction of expression trees before code generation: constant folding of numbers,
 // strings and logicals, single-element parentheses, inline IF with a constant condition,
-// and constant indexes into array literals. A width or decimals of 255 marks a double
-// whose display attributes the machine computes when it pushes it.
+// and constant indexes into array literals. A folded number is the exact item the
+// operation makes at run time (see Item below), or the operation is left unfolded.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 #include "compiler/codegen.h"
 
@@ -23,20 +25,115 @@ void makeLogical(Node* n, bool v) {
   n->a = n->b = nullptr;
 }
 
-void makeDouble(Node* n, double v, uint8_t width, uint8_t decimals) {
-  n->kind = NK::Num;
-  n->isInt = false;
-  n->dval = v;
-  n->width = width;
-  n->decimals = decimals;
-  n->a = n->b = nullptr;
+// ---- numbers: the machine's items, modelled so that a fold gives exactly them ----
+//
+// A folded number is a constant instruction, and the item that instruction pushes must
+// be the item the operation would have made at run time: the same value, the same kind
+// (whole or double: integer and long differ nowhere a program sees), the same width and
+// the same decimals. The rules below are the machine's (vm/operators.cpp, vm/arith.cpp,
+// cv_itemPutNDConst); where the result depends on SET DECIMALS at run time, or no
+// constant instruction pushes that item, nothing is folded.
+
+constexpr int kSetDecimals = -1;  // decimals: SET DECIMALS as it is when the item is made
+
+struct Item {
+  bool isDouble = false;
+  double value = 0;
+  int width = 10;
+  int decimals = 0;  // kSetDecimals: the setting's
+};
+
+int doubleWidth(double v) { return (v >= 10000000000.0 || v <= -1000000000.0) ? 20 : 10; }
+
+// The item a number node's instruction pushes (FunctionGen::number).
+Item itemOf(const Node* n) {
+  Item it;
+  if (n->isInt) {
+    const int32_t v = n->ival;
+    it.value = v;
+    it.width = (v >= 0 && v <= 65535) ? 10 : v >= 1000000000 ? 11 : v <= -1000000000 ? 20 : 10;
+    return it;
+  }
+  it.isDouble = true;
+  it.value = n->dval;
+  if (n->dval >= 1000000000.0) {
+    if (n->width == 255) {
+      char text[400];
+      const int length = std::snprintf(text, sizeof text, "%.0f", n->dval);
+      it.width = length + (n->decimals == 0 ? 1 : 0);
+    } else {
+      it.width = n->width;
+    }
+  } else {
+    it.width = doubleWidth(n->dval);
+  }
+  it.decimals = n->decimals == 255 ? kSetDecimals : n->decimals;
+  return it;
 }
 
-void makeInt(Node* n, int32_t v) {
-  n->kind = NK::Num;
-  n->isInt = true;
-  n->ival = v;
+// The operators' number rule (cv_opPutNumber). False when the kind depends on the setting.
+bool numberRule(double v, int decimals, bool anyDouble, Item& out) {
+  if (decimals == kSetDecimals && !anyDouble) return false;  // whole when SET DECIMALS is 0
+  out = Item{};
+  out.value = v;
+  if (decimals == 0 && !anyDouble) {
+    if (v >= -2147483648.0 && v <= 2147483647.0) {
+      out.value = std::trunc(v);
+      return true;
+    }
+    decimals = kSetDecimals;
+  }
+  out.isDouble = true;
+  out.width = doubleWidth(v);
+  out.decimals = decimals;
+  return true;
+}
+
+// Turns n into the constant that pushes exactly `it`; false (n untouched) when no
+// constant instruction does.
+bool makeConstant(Node* n, const Item& it) {
+  if (!it.isDouble) {
+    if (it.value < -2147483648.0 || it.value > 2147483647.0) return false;
+    const auto v = static_cast<int32_t>(it.value);
+    const int width = (v >= 0 && v <= 65535) ? 10 : v >= 1000000000 ? 11 : v <= -1000000000 ? 20 : 10;
+    if (width != it.width) return false;
+    n->kind = NK::Num;
+    n->isInt = true;
+    n->ival = v;
+  } else {
+    if (it.decimals != kSetDecimals && (it.decimals < 0 || it.decimals > 254)) return false;
+    if (it.value >= 1000000000.0) {
+      if (it.width < 1 || it.width > 254) return false;
+    } else if (doubleWidth(it.value) != it.width) {
+      return false;
+    }
+    n->kind = NK::Num;
+    n->isInt = false;
+    n->dval = it.value;
+    n->width = static_cast<uint8_t>(it.value >= 1000000000.0 ? it.width : 255);  // ignored below 1e9
+    n->decimals = static_cast<uint8_t>(it.decimals == kSetDecimals ? 255 : it.decimals);
+  }
   n->a = n->b = nullptr;
+  return true;
+}
+
+bool isWhole(const Item& it) { return !it.isDouble; }
+
+// Decimals of + and - (the larger) and * (the sum); false when the setting's are involved
+// in a way no constant keeps.
+bool sumDecimals(const Item& l, const Item& r, bool product, int& out) {
+  if (l.decimals == kSetDecimals || r.decimals == kSetDecimals) {
+    if (product) {
+      const int other = l.decimals == kSetDecimals ? r.decimals : l.decimals;
+      if (other != 0) return false;
+    } else if (l.decimals != r.decimals) {
+      return false;
+    }
+    out = kSetDecimals;
+    return true;
+  }
+  out = product ? l.decimals + r.decimals : std::max(l.decimals, r.decimals);
+  return true;
 }
 
 void foldArith(Node* n) {
@@ -51,44 +148,70 @@ void foldArith(Node* n) {
     }
     return;
   }
+  const Item a = itemOf(l), b = itemOf(r);
+  const bool anyDouble = a.isDouble || b.isDouble;
+  Item result;
   switch (n->kind) {
     case NK::Plus: case NK::Minus: case NK::Mult: {
-      if (l->isInt && r->isInt) {
-        int64_t a = l->ival, b = r->ival;
-        int64_t v = n->kind == NK::Plus ? a + b : n->kind == NK::Minus ? a - b : a * b;
-        if (v >= INT32_MIN && v <= INT32_MAX) makeInt(n, static_cast<int32_t>(v));
-        else makeDouble(n, static_cast<double>(v), 255, 0);
-        return;
-      }
-      double a = val(l), b = val(r);
-      double v = n->kind == NK::Plus ? a + b : n->kind == NK::Minus ? a - b : a * b;
-      uint8_t dec;
-      if (n->kind == NK::Mult) {
-        dec = (!l->isInt && !r->isInt) ? static_cast<uint8_t>(l->decimals + r->decimals) : (l->isInt ? r->decimals : l->decimals);
-      } else if (!l->isInt && !r->isInt) {
-        dec = l->decimals > r->decimals ? l->decimals : r->decimals;
+      const bool product = n->kind == NK::Mult;
+      double v;
+      if (isWhole(a) && isWhole(b)) {
+        // whole operands are computed exactly in 64 bits
+        const auto x = static_cast<int64_t>(a.value), y = static_cast<int64_t>(b.value);
+        v = static_cast<double>(n->kind == NK::Plus ? x + y : n->kind == NK::Minus ? x - y : x * y);
       } else {
-        dec = l->isInt ? r->decimals : l->decimals;
+        v = n->kind == NK::Plus ? a.value + b.value : n->kind == NK::Minus ? a.value - b.value : a.value * b.value;
       }
-      makeDouble(n, v, 255, dec);
-      return;
+      int decimals;
+      if (!sumDecimals(a, b, product, decimals) || !numberRule(v, decimals, anyDouble, result)) return;
+      break;
     }
-    case NK::Div: {
-      if (val(r) == 0) return;  // a zero divisor is left to the run time
-      if (l->isInt && r->isInt) {
-        if (l->ival % r->ival == 0 && !(l->ival == INT32_MIN && r->ival == -1)) {
-          makeInt(n, l->ival / r->ival);
-          return;
-        }
-      }
-      makeDouble(n, val(l) / val(r), 255, 255);
-      return;
-    }
+    case NK::Div:
+      if (b.value == 0) return;  // a zero divisor is left to the run time
+      result.isDouble = true;
+      result.value = a.value / b.value;
+      result.width = doubleWidth(result.value);
+      result.decimals = kSetDecimals;
+      break;
     case NK::Mod:
-      if (l->isInt && r->isInt && r->ival != 0 && !(l->ival == INT32_MIN && r->ival == -1)) makeInt(n, l->ival % r->ival);
-      return;
+      // Whole operands give a whole result only when SET DECIMALS is 0: not folded.
+      if (b.value == 0 || !anyDouble) return;
+      if (!numberRule(std::fmod(a.value, b.value), kSetDecimals, true, result)) return;
+      break;
     default: return;
   }
+  makeConstant(n, result);
+}
+
+// Unary minus (cv_opNegate).
+bool foldNegate(Node* c) {
+  const Item it = itemOf(c);
+  Item result = it;
+  result.value = -it.value;
+  if (!it.isDouble) {
+    if (it.value == -2147483648.0) {
+      result.isDouble = true;
+      result.width = 10;
+      result.decimals = 0;
+    } else {
+      result.width = result.value <= -1000000000.0 ? 20 : 10;
+    }
+  } else {
+    result.width = (result.value >= 10000000000.0 || result.value <= -999999999.0) ? 20 : 10;
+  }
+  return makeConstant(c, result);
+}
+
+// CHR's byte: the low eight bits of the number's integer value, truncated toward zero
+// and saturated at the 64-bit range (cv_dblToInt64), as the run-time function takes it.
+char chrByte(const Node* arg) {
+  const double v = val(arg);
+  int64_t whole;
+  if (std::isnan(v)) whole = 0;
+  else if (v >= 9223372036854775807.0) whole = INT64_MAX;
+  else if (v <= -9223372036854775808.0) whole = INT64_MIN;
+  else whole = static_cast<int64_t>(v);
+  return static_cast<char>(static_cast<uint64_t>(whole) & 0xFF);
 }
 
 void foldRelational(Node* n) {
@@ -131,7 +254,8 @@ void foldRelational(Node* n) {
       case NK::Ne:
         if (l->str.empty() && r->str.empty()) makeLogical(n, false);
         return;
-      case NK::In: makeLogical(n, l->str.empty() || r->str.find(l->str) != std::string::npos); return;
+      // The search of AT (cv_strAt): an empty text is found nowhere.
+      case NK::In: makeLogical(n, !l->str.empty() && r->str.find(l->str) != std::string::npos); return;
       case NK::Eq:
         if (l->str.empty() && r->str.empty()) makeLogical(n, true);
         return;
@@ -154,13 +278,7 @@ Node* cv_reduce(Node* n, Module& mod, Diagnostics& diag) {
       if (n->list.size() == 1 && static_cast<int>(n->list[0]->kind) <= static_cast<int>(NK::Var)) return n->list[0];
       return n;
     case NK::Neg:
-      if (isNum(n->a)) {
-        Node* c = n->a;
-        if (c->isInt && c->ival != INT32_MIN) c->ival = -c->ival;
-        else if (c->isInt) makeDouble(c, 2147483648.0, 255, 0);
-        else c->dval = -c->dval;
-        return c;
-      }
+      if (isNum(n->a) && foldNegate(n->a)) return n->a;
       return n;
     case NK::Not:
       if (isLog(n->a)) {
@@ -219,13 +337,10 @@ Node* cv_reduce(Node* n, Module& mod, Diagnostics& diag) {
       }
       return n;
     case NK::Call: {
-      // CHR( n ) with a numeric constant is a one-character string
+      // CHR( n ) with a numeric constant is the one-character string CHR gives at run time
       if (n->a->kind == NK::FuncName && n->a->str == "CHR" && n->b && n->b->list.size() == 1 && isNum(n->b->list[0])) {
-        Node* arg = n->b->list[0];
-        long v = arg->isInt ? arg->ival : static_cast<long>(arg->dval);
         n->kind = NK::Str;
-        if (v % 256 == 0 && v != 0) n->str.clear();
-        else n->str = std::string(1, static_cast<char>(static_cast<unsigned char>(((v % 256) + 256) % 256)));
+        n->str = std::string(1, chrByte(n->b->list[0]));
         n->a = n->b = nullptr;
         n->list.clear();
       }

@@ -7,6 +7,7 @@
 #include "compiler/parser.h"
 
 #include <cstring>
+#include <unordered_set>
 
 namespace cvc {
 
@@ -160,6 +161,44 @@ class Parser {
     return u;
   }
   Node* node(NK k, const Token& t) { return mod_.node(k, t.file, t.line); }
+
+  // ---- declarations and the limits of the pcode ----
+  // A function's parameters and locals: the frame counts each in 8 bits. The duplicate
+  // test and the limit cost the same for every name, so a long list parses in linear
+  // time, and the limit is reported once, where it is reached.
+  static constexpr size_t kMaxFrameNames = 255;
+  static constexpr int kMaxStatics = 65535;        // a static's number has 16 bits
+  static constexpr size_t kMaxBlockParams = 32767;  // a block local's number is signed 16
+  void addFrameName(Function* f, std::vector<std::string>& list, const std::string& nm, const Token& t,
+                    const char* duplicate) {
+    if (!declared_.insert(nm).second) failAt(t, duplicate + nm);
+    if (list.size() == kMaxFrameNames) {
+      frameLimit(f, t);
+      return;
+    }
+    list.push_back(nm);
+  }
+  void frameLimit(const Function* f, const Token& t) {
+    if (!limitReported_) {
+      diag_.error(t.file, t.line, "Too many parameters or locals in " + f->name + " (255 of each at most)");
+    }
+    limitReported_ = true;
+  }
+  void startFrame() {
+    declared_.clear();
+    limitReported_ = false;
+  }
+  int newStatic(const Token& t) {
+    if (mod_.staticCount == kMaxStatics) {
+      if (!staticsReported_) diag_.error(t.file, t.line, "Too many statics in the module (65535 at most)");
+      staticsReported_ = true;
+      return mod_.staticCount;
+    }
+    return ++mod_.staticCount;
+  }
+  std::unordered_set<std::string> declared_;  // the running function's parameters and locals
+  bool limitReported_ = false;
+  bool staticsReported_ = false;
 
   // ---- module level ----
   bool functionHeader();
@@ -474,10 +513,11 @@ Node* Parser::blockOrArray() {
     next();
     Node* b = node(NK::Block, open);
     if (!at(Tok::Pipe)) {
+      std::unordered_set<std::string> seen;
       for (;;) {
         std::string p = name("codeblock parameter");
-        for (const std::string& q : b->params)
-          if (q == p) fail("Duplicate codeblock parameter " + p);
+        if (!seen.insert(p).second) fail("Duplicate codeblock parameter " + p);
+        if (b->params.size() == kMaxBlockParams) fail("Too many codeblock parameters (32767 at most)");
         b->params.push_back(p);
         if (accept(Tok::Comma)) continue;
         break;
@@ -749,18 +789,12 @@ void Parser::declaration(Function* f, const Token& k, int which) {
   for (;;) {
     const Token& nt = peek();
     std::string nm = name("variable name");
-    if (which == 0) {
-      for (const std::string& p : f->params)
-        if (p == nm) failAt(nt, "Duplicate variable declaration " + nm);
-      for (const std::string& l : f->locals)
-        if (l == nm) failAt(nt, "Duplicate variable declaration " + nm);
-      f->locals.push_back(nm);
-    }
+    if (which == 0) addFrameName(f, f->locals, nm, nt, "Duplicate variable declaration ");
     int staticIndex = 0;
     if (which == 1) {
       auto& table = f ? f->statics : mod_.statics;
       if (table.count(nm)) failAt(nt, "Duplicate variable declaration " + nm);
-      staticIndex = ++mod_.staticCount;
+      staticIndex = newStatic(nt);
       table[nm] = staticIndex;
     }
     if (which == 2) {
@@ -844,7 +878,13 @@ Stmt* Parser::statement(Function* f, bool& stop) {
       next();
       if (!f->params.empty() || f->parameterCount) failAt(t, "PARAMETERS in a function with declared parameters");
       for (;;) {
+        const Token& pt = peek();
         std::string nm = name("parameter name");
+        if (f->parameterCount == static_cast<int>(kMaxFrameNames)) {
+          frameLimit(f, pt);
+          if (accept(Tok::Comma)) continue;
+          break;
+        }
         f->parameters.emplace_back(nm, ++f->parameterCount);
         f->memvars.insert(nm);
         if (accept(Tok::Comma)) continue;
@@ -1242,10 +1282,12 @@ bool Parser::functionHeader() {
   const Token& nt = peek();
   std::string nm = name("function name");
   auto f = std::make_unique<Function>();
+  f->name = nm;  // for the limit's message (a method's name is completed below)
   f->scope = scope;
   f->isProcedure = proc;
   f->file = nt.file;
   f->line = nt.line;
+  startFrame();
   // An error in the rest of the header is reported and the body is still parsed.
   try {
     if (accept(Tok::LParen)) {
@@ -1253,9 +1295,7 @@ bool Parser::functionHeader() {
         for (;;) {
           const Token& pt = peek();
           std::string p = name("parameter name");
-          for (const std::string& q : f->params)
-            if (q == p) failAt(pt, "Duplicate parameter " + p);
-          f->params.push_back(p);
+          addFrameName(f.get(), f->params, p, pt, "Duplicate parameter ");
           if (accept(Tok::Comma)) continue;
           expect(Tok::RParen, "')'");
           break;
@@ -1307,7 +1347,7 @@ void Parser::classDefinition() {
   if (mod_.defined.count(cls)) diag_.error(nt.file, nt.line, "Duplicate function " + cls);
   mod_.defined.insert(cls);
   const std::string holder = "(CLASS)";
-  int staticIndex = ++mod_.staticCount;
+  int staticIndex = newStatic(ct);
   f->statics[holder] = staticIndex;
   Node* supers;
   if (at(Tok::Name) && (peek().upper == "FROM" || peek().upper == "INHERIT")) {

@@ -20,10 +20,14 @@ namespace cvc {
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
-// A statement whose expansion takes more steps than this, or grows past this many tokens,
-// is taken to expand without end.
-constexpr int kMaxExpansions = 1 << 16;
-constexpr size_t kMaxStatementTokens = size_t(1) << 20;
+// A line whose expansion takes more steps than kBaseExpansions plus kExpansionsPerToken
+// for each of its tokens (a long line of translated calls needs a step for each), or
+// whose rules write more than kMaxWrittenTokens tokens or kMaxWrittenBytes bytes of text
+// (a stringified result can double at each step), is taken to expand without end.
+constexpr int kBaseExpansions = 1024;
+constexpr int kExpansionsPerToken = 64;
+constexpr size_t kMaxWrittenTokens = size_t(1) << 20;
+constexpr size_t kMaxWrittenBytes = size_t(1) << 24;
 // #define replacements nested deeper than this (a chain of names, each defined as the
 // next) are refused with an error naming the limit.
 constexpr int kMaxDefineDepth = 4096;
@@ -533,6 +537,14 @@ bool Preprocessor::spend(const Token& at, const Rule* rule) {
   return false;
 }
 
+bool Preprocessor::written(const Token& at, const Rule* rule, const TokenList& result) {
+  writtenTokens_ += result.size();
+  for (const Token& t : result) writtenBytes_ += t.text.size();
+  if (writtenTokens_ <= kMaxWrittenTokens && writtenBytes_ <= kMaxWrittenBytes) return true;
+  budget_ = 0;
+  return spend(at, rule);
+}
+
 bool Preprocessor::painted(const Token& t, const std::string* name) {
   int depth = 0;
   for (int32_t o = t.origin; o >= 0; o = origins_[o].parent) {
@@ -629,13 +641,9 @@ bool Preprocessor::expandTokens(std::deque<Token>& in, std::deque<Token>& out) {
         result.clear();
         cv_ppWriteResult(*hit, in, occ_, at, result);
         if (!result.empty()) result.front().spaceBefore = at.spaceBefore;
+        if (!written(at, hit, result)) break;
         in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(end));
         in.insert(in.begin(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
-        if (in.size() + out.size() > kMaxStatementTokens) {
-          budget_ = 0;
-          spend(at, hit);
-          break;
-        }
         continue;
       }
     }
@@ -701,14 +709,14 @@ void Preprocessor::expandLine(TokenList& line, TokenList& out) {
     return;
   }
   origins_.clear();
-  budget_ = kMaxExpansions;
+  writtenTokens_ = writtenBytes_ = 0;
+  budget_ = kBaseExpansions + kExpansionsPerToken * static_cast<int>(std::min<size_t>(line.size(), 1 << 20));
   stopped_ = false;
   TokenList seps;
   std::vector<TokenList> source = statements(line, &seps);
   size_t next = 0;              // the source line's next statement
   std::vector<TokenList> work;  // statements written by rules, a stack: the next one last
   bool first = true;
-  size_t pending = 0;  // tokens the rules of this line have written
   std::deque<Token> in, st;
   TokenList result;
   while ((!work.empty() || next < source.size()) && !stopped_) {
@@ -745,12 +753,7 @@ void Preprocessor::expandLine(TokenList& line, TokenList& out) {
       if (!spend(at, r)) break;
       result.clear();
       cv_ppWriteResult(*r, st, occ_, at, result);
-      pending += result.size();
-      if (pending > kMaxStatementTokens) {
-        budget_ = 0;
-        spend(at, r);
-        break;
-      }
+      if (!written(at, r, result)) break;
       std::vector<TokenList> parts = statements(result);
       for (auto p = parts.rbegin(); p != parts.rend(); ++p) work.push_back(std::move(*p));
       continue;

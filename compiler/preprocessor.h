@@ -68,6 +68,8 @@ class Preprocessor {
   const Rule* findCommand(const std::deque<Token>& st);
   bool painted(const Token& t, const std::string* name);
   bool spend(const Token& at, const Rule* rule);
+  // Counts what a rule wrote; false (the line stopped) when the line has grown too much.
+  bool written(const Token& at, const Rule* rule, const TokenList& result);
   void addRule(Rule&& r);
   void removeRule(bool command, bool exact, const std::string& signature, int file, int line);
 
@@ -91,6 +93,7 @@ class Preprocessor {
   // State of the line being expanded.
   std::vector<Origin> origins_;
   int budget_ = 0;
+  size_t writtenTokens_ = 0, writtenBytes_ = 0;
   bool stopped_ = false;
   TextMode text_;
   std::vector<std::vector<MarkerMatch>> occ_;

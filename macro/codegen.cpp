@@ -52,7 +52,7 @@ class Gen {
   void patch(uint32_t at) {
     const int64_t disp = static_cast<int64_t>(here()) - static_cast<int64_t>(at);
     if (disp < -32768 || disp > 32767) {
-      cv_macroTooComplex(m_);
+      cv_macroLimit(m_, CV_MACRO_LIMIT_COMPLEX);
       return;
     }
     const auto v = static_cast<uint16_t>(static_cast<int16_t>(disp));
@@ -103,7 +103,7 @@ class Gen {
   }
   void local(uint8_t opcode, uint32_t n) {
     if (n > 32767) {
-      cv_macroTooComplex(m_);
+      cv_macroLimit(m_, CV_MACRO_LIMIT_COMPLEX);
       return;
     }
     op(opcode);
@@ -112,7 +112,7 @@ class Gen {
 
   void pushString(const char* text, uint32_t length) {
     if (length > 0xFFFF) {
-      cv_macroTooComplex(m_);
+      cv_macroLimit(m_, CV_MACRO_LIMIT_LONG);
       return;
     }
     op(OP_PUSHSTR);
@@ -209,7 +209,7 @@ class Gen {
   }
   void callOpcode(uint8_t shortOp, uint8_t longOp, uint32_t count) {
     if (count > 0xFFFF) {
-      cv_macroTooComplex(m_);
+      cv_macroLimit(m_, CV_MACRO_LIMIT_COMPLEX);
       return;
     }
     if (count < 256) {
@@ -447,7 +447,7 @@ class Gen {
 
   void block(CvMacroNode* n, Use use) {
     if (n->paramCount > 0xFFFF) {
-      cv_macroTooComplex(m_);
+      cv_macroLimit(m_, CV_MACRO_LIMIT_COMPLEX);
       return;
     }
     CvMacroCode* body = cv_macroCodeNew(m_->code);
@@ -458,7 +458,7 @@ class Gen {
     // Whole instruction: opcode, size, parameter count, body, OP_ENDBLOCK.
     const uint64_t size = 1 + 2 + 2 + static_cast<uint64_t>(body->length) + 1;
     if (size > 0xFFFF) {
-      cv_macroTooComplex(m_);
+      cv_macroLimit(m_, CV_MACRO_LIMIT_COMPLEX);
     } else if (ok()) {
       op(OP_MPUSHBLOCK);
       u16(static_cast<uint32_t>(size));
@@ -472,7 +472,7 @@ class Gen {
 
   void array(CvMacroNode* n, Use use) {
     if (n->count > 0xFFFF) {
-      cv_macroTooComplex(m_);
+      cv_macroLimit(m_, CV_MACRO_LIMIT_COMPLEX);
       return;
     }
     bool hasMacro = false;

@@ -17,6 +17,7 @@ void cv_macroContextInit(CvMacro* macro, const char* text, uint32_t length, uint
   macro->listCount = 0;
   macro->nodes = nullptr;
   macro->failure = nullptr;
+  macro->limit = nullptr;
 }
 
 void cv_macroContextFree(CvMacro* macro) {

@@ -62,7 +62,14 @@ struct CvMacro {
   uint32_t listCount;     // extra values of a top-level comma list (values - 1)
   CvMacroNode* nodes;     // every node of this compilation, released with it
   const char* failure;    // last parser diagnostic ("parse error", "parser stack overflow")
+  const char* limit;      // the limit the text reached, when that made it fail: one of
+                          // the CV_MACRO_LIMIT_* texts, else none
 };
+
+// The limits a macro text can reach, named in its "Syntax error" (Description).
+inline constexpr const char* CV_MACRO_LIMIT_COMPLEX = "too complex";  // an operand does not fit
+inline constexpr const char* CV_MACRO_LIMIT_LONG = "too long";        // a string or the text
+inline constexpr const char* CV_MACRO_LIMIT_DEEP = "nested too deep"; // parse or macro nesting
 
 // Sets up a context for a compilation of text in the given mode with the given features.
 void cv_macroContextInit(CvMacro* macro, const char* text, uint32_t length, uint32_t mode, uint32_t features);
@@ -77,3 +84,8 @@ inline void cv_macroTooComplex(CvMacro* macro) {
   macro->status = (macro->status & ~CV_MACRO_CONT) | CV_MACRO_COMPLEX;
 }
 inline void cv_macroStop(CvMacro* macro) { macro->status &= ~CV_MACRO_CONT; }
+// A limit reached: the compilation fails as too complex, and says which limit.
+inline void cv_macroLimit(CvMacro* macro, const char* limit) {
+  cv_macroTooComplex(macro);
+  if (!macro->limit) macro->limit = limit;
+}

@@ -5,6 +5,7 @@
 // nothing is cached.
 
 #include <cstring>
+#include <string>
 
 #include "macro/codegen.h"
 #include "macro/lexer.h"
@@ -12,6 +13,7 @@
 #include "macro/parser.h"
 #include "macro/tree.h"
 #include "vm/hooks.h"
+#include "vm/lang.h"
 #include "vm/memory.h"
 #include "vm/pcode.h"
 #include "vm/stack.h"
@@ -90,8 +92,17 @@ bool compile(CvMacro* macro) {
   return rc == 0 && cv_macroOk(macro);
 }
 
-// "Syntax error" 7/1449 for a text that did not compile; the substitute, or none.
-CvItem* syntaxError() { return cv_vmErrorBaseSubst(CV_EG_SYNTAX, 1449, nullptr, "&", 0, nullptr); }
+// "Syntax error" 7/1449 for a text that did not compile, naming the limit it reached
+// if that was the cause ("Syntax error: too complex"); the substitute, or none.
+CvItem* syntaxError(const CvMacro& macro) {
+  std::string text;
+  if (macro.limit) {
+    const char* base = cv_langErrorDesc(CV_EG_SYNTAX);
+    text = std::string(base ? base : "Syntax error") + ": " + macro.limit;
+  }
+  return cv_vmErrorBaseSubst(CV_EG_SYNTAX, 1449, macro.limit ? text.c_str() : nullptr, "&", 0, nullptr);
+}
+
 
 // Step 1 for a text item that is not a string: "Argument error" 1/1080. The substitute
 // replaces the item; false when there is none (the item stays).
@@ -104,6 +115,21 @@ bool argumentError(CvItem* text) {
 }
 
 bool listsFull() { return cv_vmMacroArgLevel() >= 16 || cv_vmMacroListLevel() >= 16; }
+
+// Compiles, unless the nesting of macros in macros or the pending list levels are at
+// their limit.
+bool compileNested(CvMacro* macro, bool listOpcode) {
+  if (Nesting::tooDeep()) {
+    cv_macroLimit(macro, CV_MACRO_LIMIT_DEEP);
+    return false;
+  }
+  if (!compile(macro)) return false;
+  if (listOpcode && listsFull()) {
+    cv_macroLimit(macro, CV_MACRO_LIMIT_DEEP);
+    return false;
+  }
+  return true;
+}
 
 // The compile-and-run of OP_MACROPUSH, OP_MACROPOP and the list forms. operands: the
 // items below the text that the opcode consumes (the value of a pop).
@@ -123,8 +149,7 @@ uint32_t evalText(uint32_t mode, uint32_t features, bool listOpcode) {
   Nesting nesting;
   CvMacro macro;
   cv_macroContextInit(&macro, text->item.asString.value, text->item.asString.length, mode, features);
-  bool ok = !Nesting::tooDeep() && compile(&macro);
-  if (ok && listOpcode && listsFull()) ok = false;
+  bool ok = compileNested(&macro, listOpcode);
   cv_stackPop();  // the text
   uint32_t values = 1;
   if (ok) {
@@ -135,7 +160,7 @@ uint32_t evalText(uint32_t mode, uint32_t features, bool listOpcode) {
       values = 1 + macro.listCount;
   } else {
     if (!(mode & CV_MACRO_PUSH)) cv_stackPop();  // a failed store drops its value
-    CvItem* substitute = syntaxError();
+    CvItem* substitute = syntaxError(macro);
     values = 0;
     if (substitute) {
       if (mode & CV_MACRO_PUSH) {
@@ -188,7 +213,7 @@ uint32_t evalAliased(bool push, uint32_t features) {
                         features);
     consumed = 1;
   }
-  ok = !Nesting::tooDeep() && compile(&macro);
+  ok = compileNested(&macro, false);
   if (joined) cv_xfree(joined);
   for (int i = 0; i < consumed; ++i) cv_stackPop();
   uint32_t values = 1;
@@ -197,7 +222,7 @@ uint32_t evalAliased(bool push, uint32_t features) {
   } else {
     if (consumed == 1) cv_stackPop();  // the alias value
     if (!push) cv_stackPop();          // the value of a failed store
-    CvItem* substitute = syntaxError();
+    CvItem* substitute = syntaxError(macro);
     values = 0;
     if (substitute) {
       if (push) {
@@ -225,7 +250,7 @@ uint32_t evalSymbol() {
   if (cv_macroIsValidName(result, length)) {
     dynsym = cv_dynsymGet(result);
   } else {
-    CvItem* substitute = syntaxError();
+    CvItem* substitute = cv_vmErrorBaseSubst(CV_EG_SYNTAX, 1449, nullptr, "&", 0, nullptr);
     if (!substitute && (cv_vmRequestQuery() & (CV_REQ_QUIT | CV_REQ_BREAK | CV_REQ_ENDPROC))) {
       if (result != text->item.asString.value) cv_xfree(result);
       return 0;

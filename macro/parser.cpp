@@ -73,6 +73,7 @@ class Parser {
     if (depth_ <= CV_MACRO_MAXDEPTH) return false;
     m_->failure = "parser stack overflow";
     cv_macroSyntaxError(m_);
+    m_->limit = CV_MACRO_LIMIT_DEEP;
     return true;
   }
   bool ok() const { return cv_macroOk(m_); }

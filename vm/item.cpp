@@ -296,6 +296,9 @@ CvItem* cv_itemPutNI(CvItem* item, int value) {
 }
 
 CvItem* cv_itemPutNL(CvItem* item, long value) {
+  // A long holds 32 bits; a larger value (a length or an offset of 2 GB or more, where a
+  // long is 64 bits wide) is a double with no decimals instead of a wrapped number.
+  if (value < INT32_MIN || value > INT32_MAX) return cv_itemPutNDLen(item, static_cast<double>(value), 0, 0);
   item = target(item);
   item->type = ITEM_LONG;
   item->item.asLong.length = 10;
@@ -319,6 +322,9 @@ CvItem* cv_itemPutNILen(CvItem* item, int value, int width) {
 }
 
 CvItem* cv_itemPutNLLen(CvItem* item, long value, int width) {
+  if (value < INT32_MIN || value > INT32_MAX) {
+    return cv_itemPutNDLen(item, static_cast<double>(value), width >= 1 && width <= 99 ? width : 10, 0);
+  }
   item = cv_itemPutNL(item, value);
   item->item.asLong.length = static_cast<uint16_t>((width >= 1 && width <= 99) ? width : 10);
   return item;

@@ -42,7 +42,8 @@ struct ExprCase {
 TEST(Codegen, Expressions) {
   const std::vector<ExprCase> cases = {
       {"2 + 3 * 4", bytes({OP_PUSHBYTE, 14}), {}},
-      {"6 / 3", bytes({OP_PUSHBYTE, 2}), {}},
+      // a quotient is a double with the SET DECIMALS of run time (decimals byte 255)
+      {"6 / 3", bytes({OP_PUSHDOUBLE, 0, 0, 0, 0, 0, 0, 0, 0x40, 255, 255}), {}},
       {"1 / 0", bytes({OP_ONE, OP_ZERO, OP_DIVIDE}), {}},
       {"\"a\" + \"b\"", bytes({OP_PUSHSTRSHORT, 2, 'a', 'b'}), {}},
       {"IIF( .T., a, b )", bytes({OP_PUSHLOCALNEAR, 2}), {}},
@@ -203,6 +204,25 @@ TEST(Codegen, Statements) {
     for (uint8_t x : bytes({OP_PUSHNIL, OP_RETVALUE, OP_ENDPROC})) want.push_back(x);
     EXPECT_EQ(mod.functions[0].pcode, want) << c.text;
   }
+}
+
+// PUBLIC with more names than a call's 16-bit count: one __MVPUBLIC call per 65,535
+// names, each with its own symbol and NIL (the program test lang_limits runs 300 names;
+// 70,000 new names at run time are slow to declare in a sanitizer build).
+TEST(Codegen, PublicOfMoreNamesThanOneCallTakes) {
+  std::string text = "PROCEDURE P()\nPUBLIC x0";
+  for (int i = 1; i < 70000; ++i) text += ", x" + std::to_string(i);
+  text += "\n";
+  cvc::CompiledModule mod = compileText(text);
+  ASSERT_EQ(mod.functions.size(), 1u);
+  const Bytes& pc = mod.functions[0].pcode;
+  // Walk the instructions: the count of every OP_DO (names are strings, whose bytes the
+  // walk steps over).
+  std::vector<int> counts;
+  for (size_t i = 0; i < pc.size(); i += cv_pcodeLength(&pc[i])) {
+    if (pc[i] == OP_DO) counts.push_back(pc[i + 1] | (pc[i + 2] << 8));
+  }
+  EXPECT_EQ(counts, (std::vector<int>{65535, 70000 - 65535}));
 }
 
 // A jump over more than 127 bytes takes the 16-bit form.

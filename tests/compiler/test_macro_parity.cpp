@@ -168,7 +168,7 @@ TEST(MacroParity, Expressions) {
   const std::string kLongInt = std::string(300, '9');
   const std::string kLongMacro = "&" + std::string(70, 'v');  // a name past 63 characters
   const char* cases[] = {
-      "2 + 3 * 4", "7 / 2", "6 / 3", "1 / 0", "\"a\" + \"b\"", "-2 ^ 2", ".NOT. 1 == 2", "a - b - c",
+      "2 + 3 * 4", "7 / 2", "1 / 0", "\"a\" + \"b\"", "-2 ^ 2", ".NOT. 1 == 2", "a - b - c",
       "a + b * c", "a * b + c", "a ^ b ^ c", "a == b .OR. c < 2", "a .AND. b .AND. c", ".NOT. a .AND. b",
       "a := b := 5", "a += 2", "a++", "--a", "IIF( a, 1, 2 )", "IIF( .T., a, b )", "IF( a, , 2 )",
       "{|x| x + a }", "{|| 1 }", "{|x, y| x := y, y }", "{|| {|z| z } }", "Str( &a )", "&( \"x\" )",
@@ -178,7 +178,7 @@ TEST(MacroParity, Expressions) {
       "&cAlias->x", "cust->&cName", "{}", "{ , }", "{ 1, 2, 3 }[ 2 ]", "CHR( 65 )", "NIL = NIL",
       "a = b", "a != b", "a $ b", "a % 3", "QSelf()", "1.50", "3000000000", "0x1F", "0x100000000", "0xFFFFFFFFFF", kLongReal.c_str(), kLongInt.c_str(), kLongMacro.c_str(), "( a, b, c )",
       "( a, &b, c )", "a[ &b ]", "&cFunc( 1 )", "&cVar := 1", "x := &( y )", ".T. .AND. a", "a .OR. .F.",
-      "\"\" == \"\"", "\"ab\" $ \"abc\"", "100000 * 100000", "2147483647 + 1", "1.5 * 2.25",
+      "\"\" == \"\"", "\"ab\" $ \"abc\"", "1.5 * 2.25",
       // discarded expressions in a block body: operands only, calls and stores always
       "{|| a + b, -c, .NOT. d, e }", "{|| a := 1, a++, F(), o:M(), o:P := 2, a += 1, 5 }",
       "{|| a .AND. F(), IIF( a, F(), G() ), x[ 1 ], 1 }", "{|| ( F(), a ), ( a, &b ), 2 }",
@@ -214,13 +214,10 @@ TEST(MacroParity, Expressions) {
       "IIF( .F., 1, 2 )",
       "Str( 10, 5, 2 )",
       "Chr( 0 )",
-      "Chr( 256 )",
       "Chr( 321 )",
       "Chr( 65.7 )",
       "3 % 0",
-      "5 % 2",
       "2 ^ 3",
-      "'' $ 'a'",
       "'b' < 'a'",
       "1 < 2",
       "1.5 == 1.5",
@@ -272,6 +269,29 @@ TEST(MacroParity, Expressions) {
       "::F( 1 )",
   };
   for (const char* c : cases) EXPECT_EQ(viaCvc(c), viaMacro(c)) << c;
+}
+
+// Where the macro compiler's folding gives another item than the operation gives at run
+// time, cvc folds to the run-time item (or leaves the operation to the run time): a
+// whole quotient is a double with SET DECIMALS, a whole result past 32 bits takes the
+// double width rule and SET DECIMALS, a remainder's kind depends on SET DECIMALS, CHR is
+// always one byte, and an empty text is found nowhere.
+TEST(MacroParity, CvcFoldsToTheRunTimeItem) {
+  const struct {
+    const char* text;
+    std::vector<std::string> cvc, macro;
+  } cases[] = {
+      {"6 / 3", {"PUSHDOUBLE 2 255 255"}, {"INT 2"}},
+      {"100000 * 100000", {"PUSHDOUBLE 10000000000 20 255"}, {"PUSHDOUBLE 10000000000 255 0"}},
+      {"2147483647 + 1", {"PUSHDOUBLE 2147483648 10 255"}, {"PUSHDOUBLE 2147483648 255 0"}},
+      {"Chr( 256 )", {std::string("PUSHSTR \0", 9)}, {"PUSHSTR "}},
+      {"5 % 2", {"INT 5", "INT 2", "MODULUS"}, {"INT 1"}},
+      {"'' $ 'a'", {"FALSE"}, {"TRUE"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(viaCvc(c.text), c.cvc) << c.text;
+    EXPECT_EQ(viaMacro(c.text), c.macro) << c.text;
+  }
 }
 
 // Every reserved name, written out and abbreviated to each length from four letters on,

@@ -9,6 +9,8 @@
 # program's environment; NAME.ulimit holds lines of ulimit options to run it under (an
 # address-space limit, -v, is left out for a sanitizer build, which reserves terabytes).
 # NAME.stdin, when present, is the program's standard input (else /dev/null).
+# NAME.gen, when present, is a bash script run first in the scratch folder: the files it
+# writes there (sources too large to keep) are found by #include (cvrun -I).
 # With NAME.merge present, standard error goes into standard output (as on a terminal,
 # where both show on one screen) and NAME.out holds both.
 # The program runs in a scratch folder so the files it writes stay there.
@@ -32,6 +34,11 @@ if [ -f "$dir/$name.env" ]; then
 fi
 input=/dev/null
 [ -f "$dir/$name.stdin" ] && input=$dir/$name.stdin
+include=()
+if [ -f "$dir/$name.gen" ]; then
+  bash "$dir/$name.gen" || { echo "$name.gen failed"; exit 1; }
+  include=(-I "$work")
+fi
 limits=()
 if [ -f "$dir/$name.ulimit" ]; then
   sanitized=0
@@ -48,12 +55,12 @@ fi
     ulimit $limit || exit 125
   done
   if [ -f "$dir/$name.merge" ]; then exec 2>&1; fi
-  exec "$cvrun" "$dir/$name.prg" "${args[@]}"
+  exec "$cvrun" "${include[@]}" "$dir/$name.prg" "${args[@]}"
 ) >"$work/stdout" 2>"$work/stderr" <"$input"
 rc=$?
-# messages name the program by the path it was run with: drop the folder
-sed -i "s|$dir/||g" "$work/stderr"
-[ -f "$dir/$name.merge" ] && sed -i "s|$dir/||g" "$work/stdout"
+# messages name the program by the path it was run with: drop the folders
+sed -i "s|$dir/||g; s|$work/||g" "$work/stderr"
+[ -f "$dir/$name.merge" ] && sed -i "s|$dir/||g; s|$work/||g" "$work/stdout"
 status=0
 want_rc=0
 [ -f "$dir/$name.rc" ] && want_rc=$(tr -d ' \n\r' <"$dir/$name.rc")
