@@ -65,7 +65,11 @@ inline void cv_retPlain(uint16_t type, int32_t value) {
 inline void cv_retl(int flag) { cv_retPlain(ITEM_LOGICAL, flag != 0); }
 void cv_retnd(double value);
 inline void cv_retni(int value) { cv_retPlain(ITEM_INTEGER, value); }
-inline void cv_retnl(long value) { cv_retPlain(ITEM_LONG, static_cast<int32_t>(value)); }
+// A value past 32 bits becomes a double (cv_itemPutNL).
+inline void cv_retnl(long value) {
+  if (value < INT32_MIN || value > INT32_MAX) cv_itemPutNL(&cv_stack.returnItem, value);
+  else cv_retPlain(ITEM_LONG, static_cast<int32_t>(value));
+}
 void cv_retnlen(double value, int width, int decimals);
 void cv_retndlen(double value, int width, int decimals);
 void cv_retnilen(int value, int width);
