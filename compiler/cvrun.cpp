@@ -11,6 +11,7 @@
 
 #include "compiler/compile.h"
 #include "compiler/loader.h"
+#include "compiler/rc/rc.h"
 #include "host/registry.h"
 #include "vm/cstack.h"
 #include "vm/startup.h"
@@ -54,6 +55,11 @@ int run(int argc, char** argv) {
     std::fputs(cvc::cv_listTranslated(mod).c_str(), stdout);
     return 0;
   }
+  // FILE.rc or FILE.res beside the program: the application's resources.
+  cvc::Diagnostics resDiag;
+  bool resOk = cvrc::bindBeside(argv[first], resDiag);
+  for (const std::string& m : resDiag.messages) std::fprintf(stderr, "%s\n", m.c_str());
+  if (!resOk) return 1;
   // The argument table: this program's path, then the program's own arguments.
   std::vector<char*> args;
   args.push_back(argv[0]);

@@ -67,6 +67,10 @@ const CvRddMethods* cv_ntxSuper();
 // controlling order). None when there is no such order.
 CvNtxOrder* cv_ntxFindOrder(CvNtxArea* a, const CvItem* which);
 
+// Takes the index lock of an order file, sleeping between tries (1 ms, doubling up to
+// 50 ms) while a peer holds it: 0, or the errno of a failure.
+int cv_ntxWaitIndexLock(CvDbFile* file);
+
 // The index lock of an order for one operation (none needed on exclusive tables or
 // while the table lock holds it); waits with sleeps until granted. Locking also reads
 // the order's header again (unless reread is false): a peer may have changed the file.

@@ -1,7 +1,5 @@
 // The order list of a DBFNTX area: opening NTX files as orders, creating and rebuilding
 // them from the table, the controlling order, and what an order tells about itself.
-#include <time.h>
-
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -112,14 +110,9 @@ CvDbFile* openFile(CvNtxArea* a, const std::string& name) {
   }
 }
 
-// Takes the order's index lock on a shared table for reading its header, waiting for it.
+// The order's index lock around reading its header, on a shared table.
 void lockForHeader(CvNtxArea* a, CvDbFile* file) {
-  if (!a->dbf.shared) return;
-  for (long delay = 1000; cv_dbLock(file, CV_NTX_LOCK_START, CV_NTX_LOCK_LENGTH, true) == EACCES;) {
-    timespec ts{0, delay * 1000};
-    ::nanosleep(&ts, nullptr);
-    delay = delay * 2 > 50000 ? 50000 : delay * 2;
-  }
+  if (a->dbf.shared) cv_ntxWaitIndexLock(file);
 }
 
 void unlockForHeader(CvNtxArea* a, CvDbFile* file) {

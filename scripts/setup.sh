@@ -13,6 +13,10 @@ have_cmd g++ || need+=(g++)
 have_pkg libgtest-dev || need+=(libgtest-dev)
 have_pkg libgmock-dev || need+=(libgmock-dev)
 have_cmd clang++ || need+=(clang)
+# GDI: FreeType, fontconfig and libpng (each optional at build time), the pinned fonts.
+for pkg in libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core; do
+  have_pkg "$pkg" || need+=("$pkg")
+done
 # The database tests read and write tables with other programs' libraries, and the
 # table benchmark compares with SQLite.
 have_pkg python3-dbf || need+=(python3-dbf)

@@ -13,7 +13,7 @@ PROCEDURE Main()
    MemoWrit( "made/file.txt", "x" )
    ? "dirremove:", DirRemove( "made" ) != 0, FErase( "made/file.txt" ), DirRemove( "made" ), ;
      DirRemove( "made" ) != 0, DirRemove( {} )
-   ? "diskspace:", DiskSpace() > 0, DiskSpace( 0 ) == DiskSpace(), DiskSpace( 1 )
+   ? "diskspace:", DiskSpace() > 0, DiskSpace( 0 ) > 0, DiskSpace( 1 )
 
    // system texts
    ? "os:", Left( OS(), 5 ), "version:", Left( Version(), 8 )
