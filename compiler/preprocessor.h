@@ -70,7 +70,12 @@ class Preprocessor {
   bool spend(const Token& at, const Rule* rule);
   // Counts what a rule wrote; false (the line stopped) when the line has grown too much.
   bool written(const Token& at, const Rule* rule, const TokenList& result);
-  void addRule(Rule&& r);
+  void addRule(Rule&& r, bool keyed, uint64_t key);
+  bool lazyKey(std::string_view text, uint64_t& key);
+  bool ensureParsed(int id);
+  void unindex(int id, bool command);
+  template <class F>
+  const Rule* newestFirst(const std::vector<int>* keyed, const std::vector<int>& wild, F f);
   void removeRule(bool command, bool exact, const std::string& signature, int file, int line);
 
   Diagnostics& diag_;
