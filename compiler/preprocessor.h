@@ -1,4 +1,6 @@
-// The preprocessor: #include, #define (with and without parameters), #undef, #ifdef,
+// The preprocessor (preprocessor.cpp: lines, directives, includes; ppexpand.cpp: the
+// expansion and the rule table; pptext.cpp: cvc -p): #include, #define (with and without
+// parameters), #undef, #ifdef,
 // #ifndef, #else, #endif, #error, and the command rules (#command, #xcommand, #translate,
 // #xtranslate and their #un... forms, compiler/pprule.h). Produces the token stream of a
 // module, one Eol per logical line; a ";" that ends a physical line joins it with the
@@ -70,7 +72,12 @@ class Preprocessor {
   bool spend(const Token& at, const Rule* rule);
   // Counts what a rule wrote; false (the line stopped) when the line has grown too much.
   bool written(const Token& at, const Rule* rule, const TokenList& result);
-  void addRule(Rule&& r);
+  void addRule(Rule&& r, bool keyed, uint64_t key);
+  bool lazyKey(std::string_view text, uint64_t& key);
+  bool ensureParsed(int id);
+  void unindex(int id, bool command);
+  template <class F>
+  const Rule* newestFirst(const std::vector<int>* keyed, const std::vector<int>& wild, F f);
   void removeRule(bool command, bool exact, const std::string& signature, int file, int line);
 
   Diagnostics& diag_;

@@ -91,6 +91,10 @@ void cv_ntxTreeError(CvNtxArea* a, CvNtxOrder* o, ntx::Status status);
 // 32/1012 for an order that needs a rebuild; CV_FAILURE.
 CvErrCode cv_ntxBrokenError(CvNtxArea* a, CvNtxOrder* o);
 
+// Evaluates a block with the area current (and the previous area current again
+// afterwards); none when an error ended the evaluation.
+const CvItem* cv_ntxEvalBlock(CvNtxArea* a, const CvItem* block);
+
 enum class CvKeyResult : uint8_t { Ok, WrongType, Failed };
 // Evaluates the order's key on the area's current record into out (key length bytes),
 // with the area current while it runs. WrongType: the value is not of the order's key

@@ -8,7 +8,6 @@
 #include "objects/error.h"
 #include "rdd/ntx.h"
 #include "rdd/ntx_build.h"
-#include "vm/vm.h"
 #include "vm/vmerror.h"
 
 namespace {
@@ -148,9 +147,8 @@ CvErrCode loadOrder(CvNtxArea* a, CvNtxOrder* o) {
     cv_waError(area, CV_EG_CORRUPTION, 1012, o->fileName, 0, 0);
     return CV_FAILURE;
   }
-  if (cv_dbfReadCurrent(&a->dbf) != CV_SUCCESS) return CV_FAILURE;
-  const CvItem* v = cv_vmEvalBlock(o->keyBlock);
-  if (cv_vmRequestQuery()) return CV_FAILURE;
+  const CvItem* v = cv_ntxEvalBlock(a, o->keyBlock);
+  if (!v) return CV_FAILURE;
   o->keyType = letterOf(v);
   return CV_SUCCESS;
 }
@@ -323,8 +321,8 @@ CvErrCode createOrder(CvArea* area, CvOrderCreateInfo* info) {
 
   // The key's type and size, from its value on the empty record past the end.
   if (SELF_GOTO(area, 0) != CV_SUCCESS) return CV_FAILURE;
-  const CvItem* v = cv_vmEvalBlock(o->keyBlock);
-  if (cv_vmRequestQuery()) return CV_FAILURE;
+  const CvItem* v = cv_ntxEvalBlock(a, o->keyBlock);
+  if (!v) return CV_FAILURE;
   uint32_t length = 0, decimals = 0;
   o->keyType = letterOf(v);
   switch (o->keyType) {
@@ -348,8 +346,8 @@ CvErrCode createOrder(CvArea* area, CvOrderCreateInfo* info) {
     return CV_FAILURE;
   }
   if (o->forBlock) {
-    const CvItem* f = cv_vmEvalBlock(o->forBlock);
-    if (cv_vmRequestQuery()) return CV_FAILURE;
+    const CvItem* f = cv_ntxEvalBlock(a, o->forBlock);
+    if (!f) return CV_FAILURE;
     if (!CV_IS_LOGICAL(f)) {
       cv_waError(area, CV_EG_DATATYPE, 1020, nullptr, 0, 0);
       return CV_FAILURE;

@@ -83,6 +83,11 @@ PROCEDURE Main()
    Say( "relation: no such key", { kid->( RecNo() ), kid->( Eof() ), kid->( Found() ) } )
    SKIP
    Say( "relation: third", { kid->( RecNo() ), kid->N } )
+   // A change of the child, made from the parent, goes into the child's order when the
+   // parent's move takes the child elsewhere (its key is computed in the child's area).
+   kid->NAME := "zed2"
+   GO TOP
+   Say( "relation: child changed from the parent", { kid->( RecNo() ), kid->( DbSeek( "zed2" ) ), kid->( RecNo() ) } )
    CLOSE ALL
 
    // PACK rebuilds the orders for the records it keeps; ZAP empties them.
