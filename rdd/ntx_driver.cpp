@@ -258,7 +258,9 @@ CvErrCode cv_ntxBrokenError(CvNtxArea* a, CvNtxOrder* o) {
 CvErrCode cv_ntxCommitOrders(CvNtxArea* a, bool sync) {
   if (!a->orders) return CV_SUCCESS;
   // The records an order may name are in the table file before the order says so.
-  if (cv_dbfWritePending(&a->dbf) != CV_SUCCESS) return CV_FAILURE;
+  bool changing = false;
+  for (CvNtxOrder* o = a->orders; o; o = o->next) changing = changing || (!o->broken && o->tree->changing());
+  if (changing && cv_dbfWritePending(&a->dbf) != CV_SUCCESS) return CV_FAILURE;
   CvErrCode result = CV_SUCCESS;
   for (CvNtxOrder* o = a->orders; o; o = o->next) {
     if (o->broken) continue;
