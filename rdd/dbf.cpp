@@ -367,7 +367,7 @@ CvErrCode dbfInfo(CvArea* area, uint16_t code, CvItem* out) {
 
 // A table name with ".dbf" when its base name has no extension.
 void tableFileName(const CvItem* table, char* out) {
-  const char* name = CV_IS_STRING(table) ? cv_itemGetCPtr(table) : "";
+  const char* name = CV_IS_STRING(table) && cv_itemGetCName(table) ? cv_itemGetCPtr(table) : "";
   CvFName* parts = cv_fsFNameSplit(name);
   if (!parts->ext) parts->ext = ".dbf";
   cv_fsFNameMerge(out, parts);
@@ -383,7 +383,7 @@ CvErrCode dbfDrop(CvRddNode*, const CvItem* table) {
 CvErrCode dbfExists(CvRddNode*, const CvItem* table, const CvItem* index) {
   char name[CV_PATH_MAX + 1];
   if (index && CV_IS_STRING(index) && cv_itemGetCLen(index))
-    std::snprintf(name, sizeof name, "%s", cv_itemGetCPtr(index));
+    std::snprintf(name, sizeof name, "%s", cv_itemGetCName(index) ? cv_itemGetCPtr(index) : "");
   else
     tableFileName(table, name);
   return name[0] && cv_fsFile(name) ? CV_SUCCESS : CV_FAILURE;

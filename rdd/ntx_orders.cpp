@@ -104,7 +104,8 @@ CvDbFile* openFile(CvNtxArea* a, const std::string& name) {
   if (a->dbf.shared) flags |= CV_DB_SHARED;
   for (;;) {
     CvDbFile* file = nullptr;
-    const int e = cv_dbOpen(name.c_str(), flags, &file);
+    // A name holding a zero byte (the text of a string) would open another file.
+    const int e = name.find('\0') != std::string::npos ? EINVAL : cv_dbOpen(name.c_str(), flags, &file);
     if (e == 0) return file;
     const uint16_t action = cv_waError(&a->dbf.area, CV_EG_OPEN, 1003, name.c_str(), static_cast<uint16_t>(e),
                                        CV_EF_CANRETRY | CV_EF_CANDEFAULT);
@@ -373,7 +374,8 @@ CvErrCode createOrder(CvArea* area, CvOrderCreateInfo* info) {
 
   // The file, created (retrying while asked), filled and written whole.
   for (;;) {
-    const int e = cv_dbOpen(name.c_str(), CV_DB_CREATE | CV_DB_WRITE, &o->file);
+    const bool zeroByte = name.find('\0') != std::string::npos;  // it would create another file
+    const int e = zeroByte ? EINVAL : cv_dbOpen(name.c_str(), CV_DB_CREATE | CV_DB_WRITE, &o->file);
     if (e == 0) break;
     const uint16_t action = cv_waError(area, CV_EG_CREATE, 1004, name.c_str(), static_cast<uint16_t>(e), CV_EF_CANRETRY);
     if (action != CV_ERR_RETRY) return CV_FAILURE;

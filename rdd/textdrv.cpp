@@ -425,7 +425,7 @@ CvErrCode textInfo(CvArea* area, uint16_t code, CvItem* out) {
 }
 
 void fileName(const CvItem* table, char* out) {
-  CvFName* parts = cv_fsFNameSplit(CV_IS_STRING(table) ? cv_itemGetCPtr(table) : "");
+  CvFName* parts = cv_fsFNameSplit(CV_IS_STRING(table) && cv_itemGetCName(table) ? cv_itemGetCPtr(table) : "");
   if (!parts->ext) parts->ext = ".txt";
   cv_fsFNameMerge(out, parts);
   cv_xfree(parts);
