@@ -57,20 +57,44 @@ CvMethod* newTable(uint16_t buckets) {
   return table;
 }
 
+// Whether every entry of the bucket at start holds a message of the same whole hash as
+// `hash`: more table cannot separate them (the hash of the message names is weak: the
+// names of data members D13 and D21 share it, as do a thousand such names in 64 values),
+// so growing for them only enlarges the table, up to its largest size, in every class
+// that inherits it.
+bool bucketOfOneHash(const CvMethod* table, uint32_t start, uint32_t hash) {
+  for (uint32_t i = 0; i < kBucketSize; ++i) {
+    if (!table[start + i].message || messageHash(table[start + i].message) != hash) return false;
+  }
+  return true;
+}
+
 // Entry index for the message in a table: the first free entry or the entry already
 // holding the message, searched from the bucket start. With `spill` the search goes on
 // past the bucket (wrapping) to the first free entry; without it only the bucket's five
-// entries are probed. -1 when nothing fits.
+// entries are probed, unless they all share the message's whole hash (then it spills
+// too). -1 when nothing fits.
 long probe(CvMethod* table, uint16_t buckets, const CvDynSymbol* message, bool spill) {
   const uint32_t total = static_cast<uint32_t>(buckets) * kBucketSize;
   const uint32_t start = bucketStart(message, buckets);
-  const uint32_t limit = spill ? total : kBucketSize;
-  for (uint32_t i = 0; i < limit; ++i) {
+  for (uint32_t i = 0; i < kBucketSize; ++i) {
+    const uint32_t at = start + i;
+    if (!table[at].message || table[at].message == message) return static_cast<long>(at);
+  }
+  if (!spill && !bucketOfOneHash(table, start, messageHash(message))) return -1;
+  for (uint32_t i = kBucketSize; i < total; ++i) {
     const uint32_t at = (start + i) % total;
     if (!table[at].message || table[at].message == message) return static_cast<long>(at);
   }
   return -1;
 }
+
+// Whether a table of that many buckets already has two entries for each of `messages`:
+// a bucket that overflows then holds names whose weak hashes agree modulo the count, and
+// growing further to part them would make every table (copied into each subclass) far
+// larger than its messages; the entry spills forward instead. Lookups walk the whole
+// table, so a spilled entry is found all the same.
+bool sparse(uint32_t buckets, uint32_t messages) { return buckets * kBucketSize >= 2 * messages; }
 
 // Rebuilds the class's table with more buckets; every occupied entry is moved whole into
 // the first free entry of its bucket under the new count. A bucket that overflows makes
@@ -82,7 +106,7 @@ void grow(CvClass* cls) {
   uint16_t buckets = cls->buckets;
   for (int attempt = 0;; ++attempt) {
     if (buckets + kBucketStep <= kMaxBuckets) buckets = static_cast<uint16_t>(buckets + kBucketStep);
-    const bool spill = attempt >= kOverflowGrowths || buckets + kBucketStep > kMaxBuckets;
+    const bool spill = attempt >= kOverflowGrowths || buckets + kBucketStep > kMaxBuckets || sparse(buckets, cls->messages);
     CvMethod* table = newTable(buckets);
     bool fits = true;
     for (uint32_t i = 0; i < oldTotal && fits; ++i) {
@@ -111,7 +135,8 @@ bool tableFull(const CvClass* cls) {
 // -1 only when the table cannot take another entry at all.
 long placeFor(CvClass* cls, const CvDynSymbol* message) {
   for (int attempt = 0;; ++attempt) {
-    const bool spill = attempt >= kOverflowGrowths || cls->buckets + kBucketStep > kMaxBuckets;
+    const bool spill = attempt >= kOverflowGrowths || cls->buckets + kBucketStep > kMaxBuckets ||
+                       sparse(cls->buckets, static_cast<uint32_t>(cls->messages) + 1);
     const long at = probe(cls->methods, cls->buckets, message, spill);
     if (at >= 0) {
       if (!cls->methods[at].message && tableFull(cls)) return -1;
