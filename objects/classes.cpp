@@ -28,6 +28,7 @@ struct TableChange {
 
 // The largest bucket count whose table still fits a 16-bit entry count.
 constexpr uint16_t kMaxBuckets = 13100;
+static_assert(kMaxBuckets * kBucketSize - 1 == CV_CLS_MAXMESSAGES);
 // Growth attempts spent on one overflowing bucket before its entries spill into the
 // following free entries (names that share their whole hash never separate, however
 // large the table grows).
@@ -57,44 +58,31 @@ CvMethod* newTable(uint16_t buckets) {
   return table;
 }
 
-// Whether every entry of the bucket at start holds a message of the same whole hash as
-// `hash`: more table cannot separate them (the hash of the message names is weak: the
-// names of data members D13 and D21 share it, as do a thousand such names in 64 values),
-// so growing for them only enlarges the table, up to its largest size, in every class
-// that inherits it.
-bool bucketOfOneHash(const CvMethod* table, uint32_t start, uint32_t hash) {
-  for (uint32_t i = 0; i < kBucketSize; ++i) {
-    if (!table[start + i].message || messageHash(table[start + i].message) != hash) return false;
-  }
-  return true;
-}
-
 // Entry index for the message in a table: the first free entry or the entry already
 // holding the message, searched from the bucket start. With `spill` the search goes on
 // past the bucket (wrapping) to the first free entry; without it only the bucket's five
-// entries are probed, unless they all share the message's whole hash (then it spills
-// too). -1 when nothing fits.
+// entries are probed. -1 when nothing fits.
 long probe(CvMethod* table, uint16_t buckets, const CvDynSymbol* message, bool spill) {
   const uint32_t total = static_cast<uint32_t>(buckets) * kBucketSize;
   const uint32_t start = bucketStart(message, buckets);
-  for (uint32_t i = 0; i < kBucketSize; ++i) {
-    const uint32_t at = start + i;
+  // From the bucket to the end of the table, then (spilling) from its start: no division
+  // per entry, as a spill may walk a long run of the table.
+  const uint32_t limit = spill ? total : start + kBucketSize;
+  for (uint32_t at = start; at < limit; ++at) {
     if (!table[at].message || table[at].message == message) return static_cast<long>(at);
   }
-  if (!spill && !bucketOfOneHash(table, start, messageHash(message))) return -1;
-  for (uint32_t i = kBucketSize; i < total; ++i) {
-    const uint32_t at = (start + i) % total;
+  for (uint32_t at = 0; spill && at < start; ++at) {
     if (!table[at].message || table[at].message == message) return static_cast<long>(at);
   }
   return -1;
 }
 
-// Whether a table of that many buckets already has two entries for each of `messages`:
+// Whether a table of that many buckets already has four entries for each of `messages`:
 // a bucket that overflows then holds names whose weak hashes agree modulo the count, and
 // growing further to part them would make every table (copied into each subclass) far
 // larger than its messages; the entry spills forward instead. Lookups walk the whole
 // table, so a spilled entry is found all the same.
-bool sparse(uint32_t buckets, uint32_t messages) { return buckets * kBucketSize >= 2 * messages; }
+bool sparse(uint32_t buckets, uint32_t messages) { return buckets * kBucketSize >= 4 * messages; }
 
 // Rebuilds the class's table with more buckets; every occupied entry is moved whole into
 // the first free entry of its bucket under the new count. A bucket that overflows makes
@@ -106,7 +94,8 @@ void grow(CvClass* cls) {
   uint16_t buckets = cls->buckets;
   for (int attempt = 0;; ++attempt) {
     if (buckets + kBucketStep <= kMaxBuckets) buckets = static_cast<uint16_t>(buckets + kBucketStep);
-    const bool spill = attempt >= kOverflowGrowths || buckets + kBucketStep > kMaxBuckets || sparse(buckets, cls->messages);
+    const bool spill =
+        attempt >= kOverflowGrowths || buckets + kBucketStep > kMaxBuckets || sparse(buckets, cls->messages);
     CvMethod* table = newTable(buckets);
     bool fits = true;
     for (uint32_t i = 0; i < oldTotal && fits; ++i) {
@@ -356,6 +345,16 @@ const char* cv_clsMessageName(const char* text) {
   for (const OperatorName& op : kOperators)
     if (std::strcmp(op.text, text) == 0) return op.message;
   return text;
+}
+
+bool cv_clsTableFull(uint16_t handle) {
+  const CvClass* cls = cv_clsRecord(handle);
+  return cls && cls->buckets + kBucketStep > kMaxBuckets && tableFull(cls);
+}
+
+uint32_t cv_clsMessages(uint16_t handle) {
+  const CvClass* cls = cv_clsRecord(handle);
+  return cls ? cls->messages : 0;
 }
 
 // One registration of __CLSADDMSG, the parameters already read. Returns false when

@@ -13,7 +13,7 @@ PROCEDURE Main()
    ? "method", o:Depth(), o:ClassName()
    o:d999 := "changed"
    ? "assign", o:d999, TLevel999():New():d999
-   ? "memory", IIF( Memory( 1001 ) < 300 * 1024 * 1024, "in proportion", "LARGE " + LTrim( Str( Memory( 1001 ) ) ) )
+   ? "memory", IIF( Memory( 1001 ) < 500 * 1024 * 1024, "in proportion", "LARGE " + LTrim( Str( Memory( 1001 ) ) ) )
 RETURN
 
 #include "chain.ch"
