@@ -6,38 +6,15 @@
 // Prints "step seconds" lines.
 //
 //   build/default/bench/dbf_sqlite [N] [DIR]
-#include <sqlite3.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace {
+#include "bench/sqlite_bench.h"
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void check(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
-
-void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql); }
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
-  sqlite3_stmt* st = nullptr;
-  check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, sql);
-  return st;
-}
-
-void report(const char* step, double t) { std::printf("%s %.3f\n", step, now() - t); }
-
-}  // namespace
+using namespace sqlitebench;
 
 int main(int argc, char** argv) {
   const uint64_t n = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;

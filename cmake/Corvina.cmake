@@ -27,3 +27,4 @@ function(cv_gtests)
 endfunction()
 
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/Resources.cmake)

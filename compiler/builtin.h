@@ -5,11 +5,15 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace cvc {
 
 // The text of a built-in header by file name (compared exactly, then ignoring case), or
 // nullptr.
 const std::string_view* cv_builtinHeader(std::string_view name);
+
+// The names of the built-in headers, std.ch first.
+std::vector<std::string_view> cv_builtinHeaderNames();
 
 }  // namespace cvc

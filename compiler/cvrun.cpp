@@ -9,6 +9,7 @@
 
 #include "compiler/compile.h"
 #include "compiler/loader.h"
+#include "compiler/rc/rc.h"
 #include "host/registry.h"
 #include "vm/cstack.h"
 #include "vm/startup.h"
@@ -45,6 +46,11 @@ int run(int argc, char** argv) {
   bool ok = cvc::cv_compile(argv[first], nullptr, options, mod, diag);
   for (const std::string& m : diag.messages) std::fprintf(stderr, "%s\n", m.c_str());
   if (!ok) return 1;
+  // FILE.rc or FILE.res beside the program: the application's resources.
+  cvc::Diagnostics resDiag;
+  bool resOk = cvrc::bindBeside(argv[first], resDiag);
+  for (const std::string& m : resDiag.messages) std::fprintf(stderr, "%s\n", m.c_str());
+  if (!resOk) return 1;
   // The argument table: this program's path, then the program's own arguments.
   std::vector<char*> args;
   args.push_back(argv[0]);

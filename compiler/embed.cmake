@@ -38,6 +38,12 @@ const std::string_view* cv_builtinHeader(std::string_view name) {
     if (e.name.size() == name.size() && strncasecmp(e.name.data(), name.data(), name.size()) == 0) return &e.text;
   return nullptr;
 }
+
+std::vector<std::string_view> cv_builtinHeaderNames() {
+  std::vector<std::string_view> names;
+  for (const Entry& e : kHeaders) names.push_back(e.name);
+  return names;
+}
 }  // namespace cvc
 ")
 file(WRITE ${OUT} "${code}")

@@ -35,24 +35,17 @@ class Matcher {
   Matcher(const Rule& r, const std::deque<Token>& in, size_t end, std::vector<std::vector<MarkerMatch>>& occ)
       : r_(r), in_(in), end_(end), occ_(occ) {}
 
-  bool seq(const std::vector<MatchElem>& s, size_t& pos) {
+  // Tokens that may come after a sequence: a marker of an optional clause never starts on
+  // one of them (see seq).
+  using Follow = std::vector<const Token*>;
+
+  bool seq(const std::vector<MatchElem>& s, size_t& pos, const Follow& follow = {}) {
     size_t i = 0;
     while (i < s.size()) {
       if (s[i].type == MatchElem::Optional) {
         size_t j = i;
         while (j < s.size() && s[j].type == MatchElem::Optional) ++j;
-        // The clauses of a group are tried again and again, in any order, while one of
-        // them takes input.
-        for (;;) {
-          bool progressed = false;
-          for (size_t k = i; k < j; ++k) {
-            if (clause(s[k], pos)) {
-              progressed = true;
-              break;
-            }
-          }
-          if (!progressed) break;
-        }
+        group(s, i, j, pos, follow);
         i = j;
         continue;
       }
@@ -67,13 +60,61 @@ class Matcher {
  private:
   const Token& at(size_t p) const { return in_[p]; }
 
+  // The tokens an element can start with (a literal, a restricted marker's words), or
+  // false when it can start with anything.
+  static bool starts(const MatchElem& e, Follow& out) {
+    if (e.type == MatchElem::Literal) {
+      out.push_back(&e.tok);
+      return true;
+    }
+    if (e.type == MatchElem::Marker && e.mark == MarkKind::Restricted) {
+      for (const TokenList& w : e.words)
+        if (w.front().kind != Tok::Amp) out.push_back(&w.front());
+      return true;
+    }
+    return false;
+  }
+
+  bool blocked(size_t pos, const Follow& tokens) const {
+    if (pos >= end_) return false;
+    for (const Token* t : tokens)
+      if (cv_ppLiteralMatches(at(pos), *t, r_.exact)) return true;
+    return false;
+  }
+
+  // A group of consecutive optional clauses s[i, j): they are tried again and again, in
+  // any order, while one of them takes input. Clauses that start with a keyword are tried
+  // first; a clause that starts with a marker does not start on a token that begins
+  // another clause of the group or what follows the group, so "[<c>] TO <v>" leaves TO
+  // to the pattern and "[<list,...>] [FOR <for>]" leaves FOR to its clause.
+  void group(const std::vector<MatchElem>& s, size_t i, size_t j, size_t& pos, const Follow& follow) {
+    Follow stops;
+    std::vector<bool> keyed(j - i);
+    for (size_t k = i; k < j; ++k) keyed[k - i] = !s[k].clause.empty() && starts(s[k].clause.front(), stops);
+    // What follows the group: its next element (nothing to keep clear of when that is a
+    // marker that can start anywhere), or what follows the enclosing sequence.
+    if (j < s.size()) starts(s[j], stops);
+    else stops.insert(stops.end(), follow.begin(), follow.end());
+    for (;;) {
+      bool progressed = false;
+      for (int pass = 0; pass < 2 && !progressed; ++pass) {
+        for (size_t k = i; k < j && !progressed; ++k) {
+          if (keyed[k - i] != (pass == 0)) continue;
+          if (pass == 1 && blocked(pos, stops)) continue;
+          progressed = clause(s[k], pos, stops);
+        }
+      }
+      if (!progressed) break;
+    }
+  }
+
   // One repetition of an optional clause; nothing changes when it does not match.
-  bool clause(const MatchElem& e, size_t& pos) {
+  bool clause(const MatchElem& e, size_t& pos, const Follow& follow) {
     if (pos >= end_) return false;
     std::vector<size_t> sizes(e.clauseMarkers.size());
     for (size_t k = 0; k < sizes.size(); ++k) sizes[k] = occ_[e.clauseMarkers[k]].size();
     size_t p = pos;
-    if (seq(e.clause, p) && p > pos) {
+    if (seq(e.clause, p, follow) && p > pos) {
       // Every marker of the clause gets one entry per repetition, an empty one when it
       // took no input this time, so the i-th entries of all of them belong together.
       for (size_t k = 0; k < sizes.size(); ++k) {

@@ -60,6 +60,10 @@ struct Rule {
   // The pattern ends in a wild marker, which takes the rest of the source line, ";"
   // and the statements after it included ("SET PATH TO a;b", "RUN a ; b").
   bool endsWild = false;
+  // A rule of a built-in header is read only when a statement first reaches it: until
+  // then it holds its text (its key was taken from the text's first word).
+  bool lazy = false;
+  std::string text;
 };
 
 // Parses the text after "#command" (and its family). False, with an error reported at

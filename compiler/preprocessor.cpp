@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -20,10 +21,14 @@ namespace cvc {
 namespace {
 
 constexpr int kMaxIncludeDepth = 32;
-// A statement whose expansion takes more steps than this, or grows past this many tokens,
-// is taken to expand without end.
-constexpr int kMaxExpansions = 1 << 16;
-constexpr size_t kMaxStatementTokens = size_t(1) << 20;
+// A line whose expansion takes more steps than kBaseExpansions plus kExpansionsPerToken
+// for each of its tokens (a long line of translated calls needs a step for each), or
+// whose rules write more than kMaxWrittenTokens tokens or kMaxWrittenBytes bytes of text
+// (a stringified result can double at each step), is taken to expand without end.
+constexpr int kBaseExpansions = 1024;
+constexpr int kExpansionsPerToken = 64;
+constexpr size_t kMaxWrittenTokens = size_t(1) << 20;
+constexpr size_t kMaxWrittenBytes = size_t(1) << 24;
 // #define replacements nested deeper than this (a chain of names, each defined as the
 // next) are refused with an error naming the limit.
 constexpr int kMaxDefineDepth = 4096;
@@ -463,17 +468,72 @@ void Preprocessor::ruleDirective(std::string_view word, int file, int line, std:
     if (cv_ppRuleSignature(text, file, line, diag_, sig)) removeRule(command, exact, sig, file, line);
     return;
   }
+  uint64_t key = 0;
+  if (diag_.builtin[file] && lazyKey(text, key)) {
+    // The header is cvc's own and every build reads it whole: its rules are read when a
+    // statement first reaches them, which keeps the cost of the header small.
+    Rule r;
+    r.command = command;
+    r.exact = exact;
+    r.file = file;
+    r.line = line;
+    r.lazy = true;
+    r.text = std::string(text);
+    addRule(std::move(r), true, key);
+    return;
+  }
   Rule r;
-  if (cv_ppParseRule(text, command, exact, file, line, diag_, r)) addRule(std::move(r));
+  if (!cv_ppParseRule(text, command, exact, file, line, diag_, r)) return;
+  const MatchElem& first = r.match.front();
+  const bool keyed = first.type == MatchElem::Literal;
+  if (keyed) key = cv_ppKey(first.tok);
+  addRule(std::move(r), keyed, key);
 }
 
-void Preprocessor::addRule(Rule&& r) {
+// The key of a rule from its text: the first token of a pattern that starts with a plain
+// word or sign. False when the pattern starts otherwise (a marker, a clause, an escape).
+bool Preprocessor::lazyKey(std::string_view text, uint64_t& key) {
+  text = trim(text);
+  size_t n = 0;
+  while (n < text.size() && !std::strchr(" \t<[\\\"'#", text[n])) ++n;
+  if (n == 0 || text.find("=>") == std::string_view::npos) return false;
+  TokenList toks;
+  Scanner sc(diag_, 0);
+  sc.scanLine(text.substr(0, n), 0, toks, false);
+  if (toks.empty() || toks.front().kind == Tok::Bad) return false;
+  key = cv_ppKey(toks.front());
+  return true;
+}
+
+// Reads a lazy rule's text; false when it is not a rule (reported; the rule stays in the
+// indexes with an empty pattern, which matches nothing).
+bool Preprocessor::ensureParsed(int id) {
+  Rule& r = rules_[id];
+  if (!r.lazy) return !r.match.empty();
+  Rule parsed;
+  const bool ok = cv_ppParseRule(r.text, r.command, r.exact, r.file, r.line, diag_, parsed);
+  if (!ok) parsed = Rule{};
+  parsed.command = r.command;
+  parsed.exact = r.exact;
+  parsed.file = r.file;
+  parsed.line = r.line;
+  parsed.id = id;
+  parsed.lazy = false;
+  r = std::move(parsed);
+  return ok;
+}
+
+void Preprocessor::unindex(int id, bool command) {
+  auto drop = [id](std::vector<int>& v) { v.erase(std::remove(v.begin(), v.end(), id), v.end()); };
+  for (auto& bucket : command ? commands_ : translates_) drop(bucket.second);
+  drop(command ? wildCommands_ : wildTranslates_);
+  if (!command) --translateCount_;
+}
+
+void Preprocessor::addRule(Rule&& r, bool keyed, uint64_t key) {
   r.id = static_cast<int>(rules_.size());
   int id = r.id;
   bool command = r.command;
-  const MatchElem& first = r.match.front();
-  bool keyed = first.type == MatchElem::Literal;
-  uint64_t key = keyed ? cv_ppKey(first.tok) : 0;
   rules_.push_back(std::move(r));
   if (command) {
     (keyed ? commands_[key] : wildCommands_).push_back(id);
@@ -485,18 +545,9 @@ void Preprocessor::addRule(Rule&& r) {
 
 void Preprocessor::removeRule(bool command, bool exact, const std::string& signature, int file, int line) {
   for (int id = static_cast<int>(rules_.size()) - 1; id >= 0; --id) {
-    const Rule& r = rules_[id];
-    if (r.command != command || r.exact != exact || r.signature != signature) continue;
-    auto drop = [id](std::vector<int>& v) { v.erase(std::remove(v.begin(), v.end(), id), v.end()); };
-    const MatchElem& first = r.match.front();
-    if (first.type == MatchElem::Literal) {
-      auto& index = command ? commands_ : translates_;
-      auto it = index.find(cv_ppKey(first.tok));
-      if (it != index.end()) drop(it->second);
-    } else {
-      drop(command ? wildCommands_ : wildTranslates_);
-    }
-    if (!command) --translateCount_;
+    if (rules_[id].command != command || rules_[id].exact != exact) continue;
+    if (!ensureParsed(id) || rules_[id].signature != signature) continue;
+    unindex(id, command);
     rules_[id].signature.clear();  // never removed twice
     return;
   }
@@ -507,14 +558,17 @@ void Preprocessor::removeRule(bool command, bool exact, const std::string& signa
 // Newest first among the rules filed under the token's key and those starting with a
 // marker: calls f(rule) until it answers true.
 template <class F>
-static const Rule* newestFirst(const std::vector<Rule>& rules, const std::vector<int>* keyed,
-                               const std::vector<int>& wild, F f) {
-  size_t a = keyed ? keyed->size() : 0, b = wild.size();
+const Rule* Preprocessor::newestFirst(const std::vector<int>* keyed, const std::vector<int>& wild, F f) {
+  static const std::vector<int> kNone;
+  const std::vector<int>& k = keyed ? *keyed : kNone;
+  const std::vector<int>& w = wild;
+  size_t a = k.size(), b = w.size();
   while (a > 0 || b > 0) {
     int id;
-    if (b == 0 || (a > 0 && (*keyed)[a - 1] > wild[b - 1])) id = (*keyed)[--a];
-    else id = wild[--b];
-    if (f(rules[id])) return &rules[id];
+    if (b == 0 || (a > 0 && k[a - 1] > w[b - 1])) id = k[--a];
+    else id = w[--b];
+    if (!ensureParsed(id)) continue;
+    if (f(rules_[id])) return &rules_[id];
   }
   return nullptr;
 }
@@ -531,6 +585,14 @@ bool Preprocessor::spend(const Token& at, const Rule* rule) {
   }
   stopped_ = true;
   return false;
+}
+
+bool Preprocessor::written(const Token& at, const Rule* rule, const TokenList& result) {
+  writtenTokens_ += result.size();
+  for (const Token& t : result) writtenBytes_ += t.text.size();
+  if (writtenTokens_ <= kMaxWrittenTokens && writtenBytes_ <= kMaxWrittenBytes) return true;
+  budget_ = 0;
+  return spend(at, rule);
 }
 
 bool Preprocessor::painted(const Token& t, const std::string* name) {
@@ -621,7 +683,7 @@ bool Preprocessor::expandTokens(std::deque<Token>& in, std::deque<Token>& out) {
       size_t end = 0;
       const Rule* hit = nullptr;
       if (keyed || !wildTranslates_.empty())
-        hit = newestFirst(rules_, keyed, wildTranslates_,
+        hit = newestFirst(keyed, wildTranslates_,
                           [&](const Rule& r) { return cv_ppMatch(r, in, 0, in.size(), &end, occ_); });
       if (hit) {
         const Token at = t;  // t goes with the input it is replaced in
@@ -629,13 +691,9 @@ bool Preprocessor::expandTokens(std::deque<Token>& in, std::deque<Token>& out) {
         result.clear();
         cv_ppWriteResult(*hit, in, occ_, at, result);
         if (!result.empty()) result.front().spaceBefore = at.spaceBefore;
+        if (!written(at, hit, result)) break;
         in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(end));
         in.insert(in.begin(), std::make_move_iterator(result.begin()), std::make_move_iterator(result.end()));
-        if (in.size() + out.size() > kMaxStatementTokens) {
-          budget_ = 0;
-          spend(at, hit);
-          break;
-        }
         continue;
       }
     }
@@ -664,7 +722,7 @@ const Rule* Preprocessor::findCommand(const std::deque<Token>& st) {
     }
   }
   size_t end = 0;
-  return newestFirst(rules_, keyed, wildCommands_, [&](const Rule& r) {
+  return newestFirst(keyed, wildCommands_, [&](const Rule& r) {
     if (assigned && !(r.match.size() >= 2 && r.match[1].type == MatchElem::Literal &&
                       cv_ppLiteralMatches(st[1], r.match[1].tok, true)))
       return false;
@@ -701,14 +759,14 @@ void Preprocessor::expandLine(TokenList& line, TokenList& out) {
     return;
   }
   origins_.clear();
-  budget_ = kMaxExpansions;
+  writtenTokens_ = writtenBytes_ = 0;
+  budget_ = kBaseExpansions + kExpansionsPerToken * static_cast<int>(std::min<size_t>(line.size(), 1 << 20));
   stopped_ = false;
   TokenList seps;
   std::vector<TokenList> source = statements(line, &seps);
   size_t next = 0;              // the source line's next statement
   std::vector<TokenList> work;  // statements written by rules, a stack: the next one last
   bool first = true;
-  size_t pending = 0;  // tokens the rules of this line have written
   std::deque<Token> in, st;
   TokenList result;
   while ((!work.empty() || next < source.size()) && !stopped_) {
@@ -745,12 +803,7 @@ void Preprocessor::expandLine(TokenList& line, TokenList& out) {
       if (!spend(at, r)) break;
       result.clear();
       cv_ppWriteResult(*r, st, occ_, at, result);
-      pending += result.size();
-      if (pending > kMaxStatementTokens) {
-        budget_ = 0;
-        spend(at, r);
-        break;
-      }
+      if (!written(at, r, result)) break;
       std::vector<TokenList> parts = statements(result);
       for (auto p = parts.rbegin(); p != parts.rend(); ++p) work.push_back(std::move(*p));
       continue;

@@ -68,7 +68,14 @@ class Preprocessor {
   const Rule* findCommand(const std::deque<Token>& st);
   bool painted(const Token& t, const std::string* name);
   bool spend(const Token& at, const Rule* rule);
-  void addRule(Rule&& r);
+  // Counts what a rule wrote; false (the line stopped) when the line has grown too much.
+  bool written(const Token& at, const Rule* rule, const TokenList& result);
+  void addRule(Rule&& r, bool keyed, uint64_t key);
+  bool lazyKey(std::string_view text, uint64_t& key);
+  bool ensureParsed(int id);
+  void unindex(int id, bool command);
+  template <class F>
+  const Rule* newestFirst(const std::vector<int>* keyed, const std::vector<int>& wild, F f);
   void removeRule(bool command, bool exact, const std::string& signature, int file, int line);
 
   Diagnostics& diag_;
@@ -91,6 +98,7 @@ class Preprocessor {
   // State of the line being expanded.
   std::vector<Origin> origins_;
   int budget_ = 0;
+  size_t writtenTokens_ = 0, writtenBytes_ = 0;
   bool stopped_ = false;
   TextMode text_;
   std::vector<std::vector<MarkerMatch>> occ_;

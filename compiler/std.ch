@@ -307,3 +307,31 @@
 #command SET ORDER TO                  => DbSetOrder( 0 )
 #command SEEK <key> [<soft: SOFTSEEK>] [<last: LAST>] => DbSeek( <key>, [<.soft.>], [<.last.>] )
 #command FIND <*text*>                 => DbSeek( <(text)> )
+
+// Counting, totals and listings over a scope.
+#command COUNT [TO <var>] [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => <var> := 0 ; DbEval( {|| <var> := <var> + 1 }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command SUM [ <x1> [, <xN>] TO <v1> [, <vN>] ] [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] ;
+         [<rest: REST>] [ALL] ;
+      => <v1> := [ <vN> := ] 0 ;
+       ; DbEval( {|| <v1> := <v1> + <x1> [, <vN> := <vN> + <xN>] }, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command AVERAGE [ <x1> [, <xN>] TO <v1> [, <vN>] ] [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] ;
+         [<rest: REST>] [ALL] ;
+      => M->__Avg := <v1> := [ <vN> := ] 0 ;
+       ; DbEval( {|| M->__Avg := M->__Avg + 1, <v1> := <v1> + <x1> [, <vN> := <vN> + <xN>] }, ;
+                 <{for}>, <{while}>, <next>, <rec>, <.rest.> ) ;
+       ; <v1> := IIf( M->__Avg == 0, 0, <v1> / M->__Avg ) [ ; <vN> := IIf( M->__Avg == 0, 0, <vN> / M->__Avg )]
+// LIST goes over every record unless a scope says otherwise; DISPLAY shows the current
+// record unless a scope (or ALL) is given. Without expressions, every field. (The forms
+// without expressions come second, so they are tried first: OFF is no expression.)
+#command LIST <list,...> [<off: OFF>] [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] ;
+         [<rest: REST>] [ALL] ;
+      => __DbList( <.off.>, { <{list}> }, .T., <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command LIST [<off: OFF>] [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] [ALL] ;
+      => __DbList( <.off.>, {}, .T., <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command DISPLAY <list,...> [<off: OFF>] [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] ;
+         [<rest: REST>] [<all: ALL>] ;
+      => __DbList( <.off.>, { <{list}> }, <.all.>, <{for}>, <{while}>, <next>, <rec>, <.rest.> )
+#command DISPLAY [<off: OFF>] [FOR <for>] [WHILE <while>] [NEXT <next>] [RECORD <rec>] [<rest: REST>] ;
+         [<all: ALL>] ;
+      => __DbList( <.off.>, {}, <.all.>, <{for}>, <{while}>, <next>, <rec>, <.rest.> )

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gui/gui.h"
+#include "platform/win/procs.h"
 #include "platform/win32.h"
 #include "vm/array.h"
 #include "vm/extend.h"
@@ -59,7 +60,7 @@ CV_FUNC(MSGBEEP) { MessageBeep(MB_OK); }
 CV_FUNC(MESSAGEBEEP) { MessageBeep(static_cast<UINT>(cv_parnl(1))); }
 
 // The colour hook of the dialog: default handling for every message.
-static uintptr_t colorHook(HWND, UINT, uintptr_t, intptr_t) { return 0; }
+static LRESULT colorHook(uintptr_t, HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 CV_FUNC(CHOOSECOLOR) {
   // Sixteen custom colours, a grey ramp from white down, rebuilt for every call.
@@ -73,7 +74,7 @@ CV_FUNC(CHOOSECOLOR) {
   choose.rgbResult = start;
   choose.lpCustColors = custom;
   choose.Flags = (cv_param(2, ITEM_NUMERIC) ? static_cast<DWORD>(cv_parnl(2)) : (CC_RGBINIT | CC_FULLOPEN)) | CC_ENABLEHOOK;
-  choose.lpfnHook = colorHook;
+  choose.lpfnHook = cv_procHook(colorHook);
   if (ChooseColorA(&choose)) {
     cv_retnl(static_cast<long>(choose.rgbResult));
   } else {

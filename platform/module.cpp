@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/path.h"
+#include "platform/res/res.h"
 #include "platform/win32.h"
 
 namespace {
@@ -74,7 +78,39 @@ Module* moduleOf(HMODULE handle) {
 
 void* open(const std::string& path) { return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE); }
 
+// A file whose content is a .res image is loaded as a module of resources only.
+bool isResourceFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  uint8_t head[32];
+  return in.read(reinterpret_cast<char*>(head), sizeof head) && cv_resLooksLikeRes(head, sizeof head);
+}
+
+HMODULE loadFile(const std::string& path) {
+  if (isResourceFile(path)) return cv_moduleLoadData(path);
+  void* dl = open(path);
+  return dl ? handleFor(dl, path) : 0;
+}
+
 }  // namespace
+
+HMODULE cv_moduleLoadData(const std::string& path) {
+  for (size_t i = 0; i < s_modules.size(); ++i)
+    if (!s_modules[i].dl && s_modules[i].path == path && s_modules[i].references > 0) {
+      ++s_modules[i].references;
+      return kFirstHandle + static_cast<HMODULE>(i);
+    }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  HMODULE handle = kFirstHandle + static_cast<HMODULE>(s_modules.size());
+  if (!cv_resAttach(handle, bytes.data(), bytes.size())) return 0;  // a lying file loads nothing
+  s_modules.push_back({nullptr, path, 1});
+  return handle;
+}
+
+void* cv_moduleNative(HMODULE handle) {
+  Module* module = moduleOf(handle);
+  return module && module->references > 0 ? module->dl : nullptr;
+}
 
 HMODULE LoadLibraryA(const char* name) {
   if (!name || !*name) return 0;
@@ -93,8 +129,7 @@ HMODULE LoadLibraryA(const char* name) {
     // A name with a folder: every component in any letter case, as programs write names.
     std::string path;
     if (cv_pathHost(file.c_str(), path) != 0 || ::access(path.c_str(), F_OK) != 0) return 0;
-    void* dl = open(path);
-    return dl ? handleFor(dl, path) : 0;
+    return loadFile(path);
   }
   // A name without a folder is first the loaded module of that name, wherever it was
   // loaded from (a module library is never mapped, and registered, twice); then it is
@@ -106,7 +141,7 @@ HMODULE LoadLibraryA(const char* name) {
   for (const std::string& folder : {executableFolder(), std::string(".")}) {
     std::string path = findInFolder(folder, base);
     if (path.empty()) continue;
-    if (void* dl = open(path)) return handleFor(dl, path);
+    if (HMODULE h = loadFile(path)) return h;
   }
   if (void* dl = open(base)) return handleFor(dl, base);
   return 0;
@@ -115,13 +150,16 @@ HMODULE LoadLibraryA(const char* name) {
 BOOL FreeLibrary(HMODULE handle) {
   Module* module = moduleOf(handle);
   if (!module || module->references <= 0 || module->path.empty()) return 0;
-  if (--module->references == 0) ::dlclose(module->dl);
+  if (--module->references == 0) {
+    if (module->dl) ::dlclose(module->dl);
+    else cv_resDetach(handle);
+  }
   return 1;
 }
 
 FARPROC GetProcAddress(HMODULE handle, const char* name) {
   Module* module = moduleOf(handle);
-  if (!module || module->references <= 0 || !name) return nullptr;
+  if (!module || module->references <= 0 || !name || !module->dl) return nullptr;  // data modules export nothing
   return reinterpret_cast<FARPROC>(::dlsym(module->dl, name));
 }
 

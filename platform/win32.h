@@ -6,27 +6,19 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gdi/gdi.h"
 #include "platform/kernel.h"
+#include "platform/win/codepage.h"
 #include "platform/win/types.h"
+#include "platform/win/user.h"
 
 using FARPROC = void (*)();
-
-// Message box styles and answers.
-enum : UINT {
-  MB_OK = 0x00,
-  MB_OKCANCEL = 0x01,
-  MB_YESNO = 0x04,
-  MB_ICONERROR = 0x10,
-  MB_ICONQUESTION = 0x20,
-  MB_ICONWARNING = 0x30,
-  MB_ICONINFORMATION = 0x40,
-};
-enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
 // Colour dialog flags.
 enum : DWORD { CC_RGBINIT = 0x01, CC_FULLOPEN = 0x02, CC_ENABLEHOOK = 0x10 };
 
-using LPCCHOOKPROC = uintptr_t (*)(HWND, UINT, uintptr_t, intptr_t);
+// A hook procedure handle (platform/win/procs.h, kind Hook).
+using LPCCHOOKPROC = uint32_t;
 
 struct CHOOSECOLORA {
   DWORD lStructSize;
@@ -48,11 +40,8 @@ HMODULE GetModuleHandleA(const char* name);  // none: the process image
 // The path a library module was loaded from ("" for the process image and bad handles).
 std::string cv_modulePath(HMODULE module);
 
-// Boxes and dialogs, served by the display backend.
-int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+// The colour dialog (the message boxes are in platform/win/user.h).
 BOOL ChooseColorA(CHOOSECOLORA* choose);
-BOOL MessageBeep(UINT type);
-HWND GetActiveWindow();
 
 // Global atoms: counted, case-insensitive names behind 16-bit numbers (0xC000..0xFFFF).
 uint16_t GlobalAddAtomA(const char* name);

@@ -365,18 +365,9 @@ CvErrCode dbfInfo(CvArea* area, uint16_t code, CvItem* out) {
   }
 }
 
-// A table name with ".dbf" when its base name has no extension.
-void tableFileName(const CvItem* table, char* out) {
-  const char* name = CV_IS_STRING(table) && cv_itemGetCName(table) ? cv_itemGetCPtr(table) : "";
-  CvFName* parts = cv_fsFNameSplit(name);
-  if (!parts->ext) parts->ext = ".dbf";
-  cv_fsFNameMerge(out, parts);
-  cv_xfree(parts);
-}
-
 CvErrCode dbfDrop(CvRddNode*, const CvItem* table) {
   char name[CV_PATH_MAX + 1];
-  tableFileName(table, name);
+  cv_rddFileName(table, ".dbf", name);
   return name[0] && cv_dbRemove(name) == 0 ? CV_SUCCESS : CV_FAILURE;
 }
 
@@ -385,7 +376,7 @@ CvErrCode dbfExists(CvRddNode*, const CvItem* table, const CvItem* index) {
   if (index && CV_IS_STRING(index) && cv_itemGetCLen(index))
     std::snprintf(name, sizeof name, "%s", cv_itemGetCName(index) ? cv_itemGetCPtr(index) : "");
   else
-    tableFileName(table, name);
+    cv_rddFileName(table, ".dbf", name);
   return name[0] && cv_fsFile(name) ? CV_SUCCESS : CV_FAILURE;
 }
 
@@ -481,15 +472,6 @@ CvErrCode cv_dbfWriteDBHeader(CvArea* area) {
 }
 
 CV_FUNC(DBF_GETFUNCTABLE) {
-  CvItem* countItem = cv_param(1, ITEM_POINTER);
-  CvItem* tableItem = cv_param(2, ITEM_POINTER);
-  auto* count = countItem ? static_cast<uint16_t*>(cv_itemGetPtr(countItem)) : nullptr;
-  auto* table = tableItem ? static_cast<CvRddMethods*>(cv_itemGetPtr(tableItem)) : nullptr;
-  if (count) *count = CV_RDD_METHODS;
-  if (!table) {
-    cv_retni(1);
-    return;
-  }
   static const CvRddMethods own = makeOwn();
-  cv_retni(cv_rddInherit(table, &own, &s_super, nullptr));
+  cv_rddProvide(&own, &s_super, nullptr);
 }

@@ -35,6 +35,19 @@ CvErrCode writeEnd(CvDbfArea* a) {
   return CV_SUCCESS;
 }
 
+// Pack and zap need the table alone and writable (37/1023, 39/1025).
+bool rearrangeable(CvDbfArea* a) {
+  if (a->shared) {
+    cv_dbfError(a, 37, 1023);
+    return false;
+  }
+  if (a->readOnly) {
+    cv_dbfError(a, 39, 1025);
+    return false;
+  }
+  return true;
+}
+
 struct Progress {
   CvItem* block = nullptr;
   long every = 1;
@@ -55,14 +68,7 @@ struct Progress {
 // the packed one, never a mixture); the memo file is left as it is.
 CvErrCode cv_dbfPack(CvArea* area) {
   CvDbfArea* a = cv_dbf(area);
-  if (a->shared) {
-    cv_dbfError(a, 37, 1023);
-    return CV_FAILURE;
-  }
-  if (a->readOnly) {
-    cv_dbfError(a, 39, 1025);
-    return CV_FAILURE;
-  }
+  if (!rearrangeable(a)) return CV_FAILURE;
   if (SELF_GOCOLD(area) != CV_SUCCESS || cv_dbfFlushRun(a) != CV_SUCCESS) return CV_FAILURE;
   Progress progress;
   if (CV_IS_ARRAY(area->result) && cv_arrayLen(area->result) == 2) {
@@ -138,14 +144,7 @@ CvErrCode cv_dbfPack(CvArea* area) {
 
 CvErrCode cv_dbfZap(CvArea* area) {
   CvDbfArea* a = cv_dbf(area);
-  if (a->shared) {
-    cv_dbfError(a, 37, 1023);
-    return CV_FAILURE;
-  }
-  if (a->readOnly) {
-    cv_dbfError(a, 39, 1025);
-    return CV_FAILURE;
-  }
+  if (!rearrangeable(a)) return CV_FAILURE;
   if (SELF_GOCOLD(area) != CV_SUCCESS) return CV_FAILURE;
   a->runCount = 0;
   cv_dbfForgetAhead(a);

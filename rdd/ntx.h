@@ -67,6 +67,10 @@ const CvRddMethods* cv_ntxSuper();
 // controlling order). None when there is no such order.
 CvNtxOrder* cv_ntxFindOrder(CvNtxArea* a, const CvItem* which);
 
+// Takes the index lock of an order file, sleeping between tries (1 ms, doubling up to
+// 50 ms) while a peer holds it: 0, or the errno of a failure.
+int cv_ntxWaitIndexLock(CvDbFile* file);
+
 // The index lock of an order for one operation (none needed on exclusive tables or
 // while the table lock holds it); waits with sleeps until granted. Locking also reads
 // the order's header again (unless reread is false): a peer may have changed the file.
@@ -86,6 +90,10 @@ CvErrCode cv_ntxUnlockAll(CvNtxArea* a);
 void cv_ntxTreeError(CvNtxArea* a, CvNtxOrder* o, ntx::Status status);
 // 32/1012 for an order that needs a rebuild; CV_FAILURE.
 CvErrCode cv_ntxBrokenError(CvNtxArea* a, CvNtxOrder* o);
+
+// Evaluates a block with the area current (and the previous area current again
+// afterwards); none when an error ended the evaluation.
+const CvItem* cv_ntxEvalBlock(CvNtxArea* a, const CvItem* block);
 
 enum class CvKeyResult : uint8_t { Ok, WrongType, Failed };
 // Evaluates the order's key on the area's current record into out (key length bytes),

@@ -72,7 +72,8 @@ CvErrCode ntxClose(CvArea* area) {
 
 CvErrCode ntxPack(CvArea* area) {
   if (s_super.pack(area) != CV_SUCCESS) return CV_FAILURE;
-  return cv_ntx(area)->orders ? cv_ntxOrderListRebuild(area) : CV_SUCCESS;
+  if (!cv_ntx(area)->orders) return CV_SUCCESS;
+  return cv_ntxOrderListRebuild(area);
 }
 
 CvErrCode ntxZap(CvArea* area) {
@@ -152,18 +153,22 @@ CvRddMethods makeOwn();
 
 // ---- the index lock ----
 
+int cv_ntxWaitIndexLock(CvDbFile* file) {
+  for (long delay = 1000;;) {
+    int e = cv_dbLock(file, CV_NTX_LOCK_START, CV_NTX_LOCK_LENGTH, true);
+    if (e == EAGAIN) e = EACCES;
+    if (e != EACCES) return e;
+    pause(&delay);
+  }
+}
+
 CvErrCode cv_ntxLockOrder(CvNtxArea* a, CvNtxOrder* o, bool readAgain) {
   if (o->broken) return cv_ntxBrokenError(a, o);
   if (!a->dbf.shared) return CV_SUCCESS;
   if (o->lockDepth++ > 0 || a->indexesLocked) return CV_SUCCESS;
-  for (long delay = 1000;;) {
-    const int e = tryLock(o);
-    if (e == 0) break;
-    if (e != EACCES) {
-      --o->lockDepth;
-      return lockFailed(a, o, e);
-    }
-    pause(&delay);
+  if (const int e = cv_ntxWaitIndexLock(o->file)) {
+    --o->lockDepth;
+    return lockFailed(a, o, e);
   }
   o->lockHeld = true;
   if (readAgain && reread(a, o) != CV_SUCCESS) {

@@ -69,14 +69,16 @@ bool cv_ntxEncode(const CvNtxOrder* o, const CvItem* v, uint8_t* out, uint32_t* 
   return true;
 }
 
+const CvItem* cv_ntxEvalBlock(CvNtxArea* a, const CvItem* block) {
+  AreaScope scope(&a->dbf.area);
+  const CvItem* v = cv_vmEvalBlock(block);
+  return cv_vmRequestQuery() ? nullptr : v;
+}
+
 CvKeyResult cv_ntxEvalKey(CvNtxArea* a, CvNtxOrder* o, uint8_t* out, bool quiet) {
   CvArea* area = &a->dbf.area;
-  const CvItem* v;
-  {
-    AreaScope scope(area);
-    v = cv_vmEvalBlock(o->keyBlock);
-  }
-  if (cv_vmRequestQuery()) return CvKeyResult::Failed;
+  const CvItem* v = cv_ntxEvalBlock(a, o->keyBlock);
+  if (!v) return CvKeyResult::Failed;
   const char type = typeLetter(v);
   uint32_t length = 0;
   if (!type || (o->keyType && type != o->keyType) || !cv_ntxEncode(o, v, out, &length)) {
@@ -91,12 +93,8 @@ bool cv_ntxEvalFor(CvNtxArea* a, CvNtxOrder* o, bool* pass, bool quiet) {
   *pass = true;
   if (!o->forBlock) return true;
   CvArea* area = &a->dbf.area;
-  const CvItem* v;
-  {
-    AreaScope scope(area);
-    v = cv_vmEvalBlock(o->forBlock);
-  }
-  if (cv_vmRequestQuery()) return false;
+  const CvItem* v = cv_ntxEvalBlock(a, o->forBlock);
+  if (!v) return false;
   if (!CV_IS_LOGICAL(v)) {
     if (!quiet) cv_waError(area, CV_EG_DATATYPE, 1020, o->fileName, 0, 0);
     return false;

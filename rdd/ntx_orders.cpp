@@ -1,7 +1,5 @@
 // The order list of a DBFNTX area: opening NTX files as orders, creating and rebuilding
 // them from the table, the controlling order, and what an order tells about itself.
-#include <time.h>
-
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -10,7 +8,6 @@
 #include "objects/error.h"
 #include "rdd/ntx.h"
 #include "rdd/ntx_build.h"
-#include "vm/vm.h"
 #include "vm/vmerror.h"
 
 namespace {
@@ -113,14 +110,9 @@ CvDbFile* openFile(CvNtxArea* a, const std::string& name) {
   }
 }
 
-// Takes the order's index lock on a shared table for reading its header, waiting for it.
+// The order's index lock around reading its header, on a shared table.
 void lockForHeader(CvNtxArea* a, CvDbFile* file) {
-  if (!a->dbf.shared) return;
-  for (long delay = 1000; cv_dbLock(file, CV_NTX_LOCK_START, CV_NTX_LOCK_LENGTH, true) == EACCES;) {
-    timespec ts{0, delay * 1000};
-    ::nanosleep(&ts, nullptr);
-    delay = delay * 2 > 50000 ? 50000 : delay * 2;
-  }
+  if (a->dbf.shared) cv_ntxWaitIndexLock(file);
 }
 
 void unlockForHeader(CvNtxArea* a, CvDbFile* file) {
@@ -156,9 +148,8 @@ CvErrCode loadOrder(CvNtxArea* a, CvNtxOrder* o) {
     cv_waError(area, CV_EG_CORRUPTION, 1012, o->fileName, 0, 0);
     return CV_FAILURE;
   }
-  if (cv_dbfReadCurrent(&a->dbf) != CV_SUCCESS) return CV_FAILURE;
-  const CvItem* v = cv_vmEvalBlock(o->keyBlock);
-  if (cv_vmRequestQuery()) return CV_FAILURE;
+  const CvItem* v = cv_ntxEvalBlock(a, o->keyBlock);
+  if (!v) return CV_FAILURE;
   o->keyType = letterOf(v);
   return CV_SUCCESS;
 }
@@ -331,8 +322,8 @@ CvErrCode createOrder(CvArea* area, CvOrderCreateInfo* info) {
 
   // The key's type and size, from its value on the empty record past the end.
   if (SELF_GOTO(area, 0) != CV_SUCCESS) return CV_FAILURE;
-  const CvItem* v = cv_vmEvalBlock(o->keyBlock);
-  if (cv_vmRequestQuery()) return CV_FAILURE;
+  const CvItem* v = cv_ntxEvalBlock(a, o->keyBlock);
+  if (!v) return CV_FAILURE;
   uint32_t length = 0, decimals = 0;
   o->keyType = letterOf(v);
   switch (o->keyType) {
@@ -356,8 +347,8 @@ CvErrCode createOrder(CvArea* area, CvOrderCreateInfo* info) {
     return CV_FAILURE;
   }
   if (o->forBlock) {
-    const CvItem* f = cv_vmEvalBlock(o->forBlock);
-    if (cv_vmRequestQuery()) return CV_FAILURE;
+    const CvItem* f = cv_ntxEvalBlock(a, o->forBlock);
+    if (!f) return CV_FAILURE;
     if (!CV_IS_LOGICAL(f)) {
       cv_waError(area, CV_EG_DATATYPE, 1020, nullptr, 0, 0);
       return CV_FAILURE;

@@ -218,6 +218,9 @@ constexpr size_t CV_AREA_BYTES = 1024;
 // The generic work area's method table, and its entries drivers may call by name.
 const CvRddMethods* cv_waMethods();
 CvErrCode cv_waUnsupported(CvArea* area);  // generic 30 through the area's error
+// The file name of a name item, with ext (".dbf") when its base name has none; out has
+// CV_PATH_MAX + 1 bytes ("" for a name that is not text or too long).
+void cv_rddFileName(const CvItem* name, const char* ext, char* out);
 // Raises an error through the area's error method: subsystem from sysName, severity 2.
 // Answers the handler's choice (CV_ERR_RETRY, CV_ERR_DEFAULT ...).
 uint16_t cv_waError(CvArea* area, uint16_t genCode, uint16_t subCode, const char* fileName,
@@ -240,6 +243,11 @@ int cv_rddRegister(const char* name, uint16_t kind);
 // is not registered.
 CvErrCode cv_rddInherit(CvRddMethods* table, const CvRddMethods* own, CvRddMethods* parentCopy,
                         const char* parentName);
+// The body of a table provider NAME_GETFUNCTABLE (a native function called with the
+// method count's and the table's addresses): stores the count, inherits the parent's
+// table (none: the generic area's) with own's present entries over it, answers the
+// result.
+void cv_rddProvide(const CvRddMethods* own, CvRddMethods* parentCopy, const char* parentName);
 // Exact, case-sensitive lookup; *id (may be none) receives the position from 0.
 CvRddNode* cv_rddFindNode(const char* name, uint16_t* id = nullptr);
 CvRddNode* cv_rddNodeById(uint16_t id);

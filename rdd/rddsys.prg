@@ -67,3 +67,32 @@ PROCEDURE __DbCopyStruct( cFile, aFields )
    DbCreate( cFile, aKeep )
 
 RETURN
+
+// __DBLIST( lOff, aBlocks, lAll, bFor, bWhile, nNext, nRecord, lRest ): LIST and DISPLAY.
+// Each record on a line of its own: its number (unless lOff), then the values of the
+// blocks, or of every field (memo fields as "Memo") when there are none.
+PROCEDURE __DbList( lOff, aBlocks, lAll, bFor, bWhile, nNext, nRecord, lRest )
+
+   LOCAL bLine, i
+
+   IF Empty( aBlocks )
+      aBlocks := {}
+      FOR i := 1 TO FCount()
+         AAdd( aBlocks, FieldLister( i ) )
+      NEXT
+   ENDIF
+   bLine := {|| QOut( IIf( lOff, "", Str( RecNo(), 7 ) ) ), ;
+                AEval( aBlocks, {| b | QQOut( " " ), QQOut( Eval( b ) ) } ) }
+   IF lAll .OR. bFor != NIL .OR. bWhile != NIL .OR. nNext != NIL .OR. nRecord != NIL .OR. lRest
+      DbEval( bLine, bFor, bWhile, nNext, nRecord, lRest )
+   ELSEIF ! Eof()
+      Eval( bLine )
+   ENDIF
+
+RETURN
+
+STATIC FUNCTION FieldLister( n )
+   IF DbFieldInfo( 2, n ) == "M"
+      RETURN {|| "Memo" }
+   ENDIF
+RETURN {|| FieldGet( n ) }

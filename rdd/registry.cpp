@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "rdd/rdd.h"
+#include "vm/extend.h"
 #include "vm/memory.h"
 #include "vm/stack.h"
 #include "vm/vm.h"
@@ -124,4 +125,13 @@ void cv_rddRegistryRelease() {
     s_first = next;
   }
   s_default[0] = '\0';
+}
+
+void cv_rddProvide(const CvRddMethods* own, CvRddMethods* parentCopy, const char* parentName) {
+  CvItem* countItem = cv_param(1, ITEM_POINTER);
+  CvItem* tableItem = cv_param(2, ITEM_POINTER);
+  auto* count = countItem ? static_cast<uint16_t*>(cv_itemGetPtr(countItem)) : nullptr;
+  auto* table = tableItem ? static_cast<CvRddMethods*>(cv_itemGetPtr(tableItem)) : nullptr;
+  if (count) *count = CV_RDD_METHODS;
+  cv_retni(table ? cv_rddInherit(table, own, parentCopy, parentName) : CvErrCode{CV_FAILURE});
 }

@@ -424,22 +424,15 @@ CvErrCode textInfo(CvArea* area, uint16_t code, CvItem* out) {
   return super(area).info(area, code, out);
 }
 
-void fileName(const CvItem* table, char* out) {
-  CvFName* parts = cv_fsFNameSplit(CV_IS_STRING(table) && cv_itemGetCName(table) ? cv_itemGetCPtr(table) : "");
-  if (!parts->ext) parts->ext = ".txt";
-  cv_fsFNameMerge(out, parts);
-  cv_xfree(parts);
-}
-
 CvErrCode textDrop(CvRddNode*, const CvItem* table) {
   char name[CV_PATH_MAX + 1];
-  fileName(table, name);
+  cv_rddFileName(table, ".txt", name);
   return name[0] && cv_dbRemove(name) == 0 ? CV_SUCCESS : CV_FAILURE;
 }
 
 CvErrCode textExists(CvRddNode*, const CvItem* table, const CvItem*) {
   char name[CV_PATH_MAX + 1];
-  fileName(table, name);
+  cv_rddFileName(table, ".txt", name);
   return name[0] && cv_fsFile(name) ? CV_SUCCESS : CV_FAILURE;
 }
 
@@ -483,17 +476,8 @@ CvRddMethods makeOwn(bool delimited) {
 }
 
 void provide(bool delimited) {
-  CvItem* countItem = cv_param(1, ITEM_POINTER);
-  CvItem* tableItem = cv_param(2, ITEM_POINTER);
-  auto* count = countItem ? static_cast<uint16_t*>(cv_itemGetPtr(countItem)) : nullptr;
-  auto* table = tableItem ? static_cast<CvRddMethods*>(cv_itemGetPtr(tableItem)) : nullptr;
-  if (count) *count = CV_RDD_METHODS;
-  if (!table) {
-    cv_retni(1);
-    return;
-  }
   static const CvRddMethods sdf = makeOwn(false), delim = makeOwn(true);
-  cv_retni(cv_rddInherit(table, delimited ? &delim : &sdf, delimited ? &s_delimSuper : &s_sdfSuper, nullptr));
+  cv_rddProvide(delimited ? &delim : &sdf, delimited ? &s_delimSuper : &s_sdfSuper, nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "objects/error.h"
 #include "rdd/rdd.h"
 #include "rdd/workarea.h"
+#include "runtime/fs.h"
 #include "vm/array.h"
 #include "vm/memory.h"
 #include "vm/set.h"
@@ -428,6 +429,14 @@ uint16_t cv_waError(CvArea* area, uint16_t genCode, uint16_t subCode, const char
   const uint16_t action = SELF_ERROR(area, error);
   cv_errorFree(error);
   return action;
+}
+
+void cv_rddFileName(const CvItem* name, const char* ext, char* out) {
+  // A name holding a zero byte names no file (cv_itemGetCName): it gives the empty name.
+  CvFName* parts = cv_fsFNameSplit(name && CV_IS_STRING(name) && cv_itemGetCName(name) ? cv_itemGetCPtr(name) : "");
+  if (!parts->ext) parts->ext = ext;
+  cv_fsFNameMerge(out, parts);
+  cv_xfree(parts);
 }
 
 const char* cv_waTypeLetter(uint16_t type) {

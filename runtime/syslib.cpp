@@ -48,6 +48,7 @@ CV_FUNC(GETE);
 CV_FUNC(OS);
 CV_FUNC(VERSION);
 CV_FUNC(ALTD);
+CV_FUNC(NETNAME);
 CV_FUNC(MEMVARBLOCK);
 CV_FUNC(__SETCENTURY);
 CV_FUNC(__DFSET);
@@ -103,6 +104,7 @@ CvSymbol s_symbols[] = {
     {"OS", CV_FS_PUBLIC, {CV_FUNC_OS}, nullptr},
     {"VERSION", CV_FS_PUBLIC, {CV_FUNC_VERSION}, nullptr},
     {"ALTD", CV_FS_PUBLIC, {CV_FUNC_ALTD}, nullptr},
+    {"NETNAME", CV_FS_PUBLIC, {CV_FUNC_NETNAME}, nullptr},
     {"MEMVARBLOCK", CV_FS_PUBLIC, {CV_FUNC_MEMVARBLOCK}, nullptr},
     // behind the commands of the standard header
     {"__SETCENTURY", CV_FS_PUBLIC, {CV_FUNC___SETCENTURY}, nullptr},

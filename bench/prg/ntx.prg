@@ -39,6 +39,21 @@ PROCEDURE Main( cCount )
    Report( "scan", t )
    DbCloseArea()
 
+   // Shared: every seek takes the index lock and reads its pages again.
+   DbUseArea( .T., , "nbt", , .T. )
+   DbSetIndex( "nbt_k" )
+   aKeys := Array( Int( n / 10 ) )
+   FOR i := 1 TO Len( aKeys )
+      aKeys[ i ] := KeyOf( i * 7919 % n + 1 )
+   NEXT
+   t := Seconds()
+   FOR i := 1 TO Len( aKeys )
+      DbSeek( aKeys[ i ] )
+   NEXT
+   Report( "seek-shared", t, Len( aKeys ) )
+   aKeys := NIL
+   DbCloseArea()
+
    DbCreate( "nb1", Structure() )
    DbUseArea( .T., , "nb1", , .F. )
    INDEX ON K TO nb1_k
@@ -82,6 +97,7 @@ STATIC PROCEDURE Fill( n )
    DbCommit()
 RETURN
 
-STATIC PROCEDURE Report( cStep, nStart )
-   ? cStep, LTrim( Str( Seconds() - nStart, 10, 3 ) )
+// "step seconds" (for every record), or "step seconds count" for a step of fewer.
+STATIC PROCEDURE Report( cStep, nStart, nCount )
+   ? cStep, LTrim( Str( Seconds() - nStart, 10, 3 ) ) + IIf( nCount == NIL, "", " " + LTrim( Str( nCount ) ) )
 RETURN

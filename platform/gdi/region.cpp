@@ -113,6 +113,25 @@ CvRegion CvRegion::fromSpans(int top, const int* x0, const int* x1, size_t rows)
   return result;
 }
 
+CvRegion CvRegion::fromBanded(const std::vector<RECT>& rects) {
+  CvRegion result;
+  size_t lastBand = 0;
+  std::vector<Interval> band;
+  for (size_t i = 0; i < rects.size();) {
+    int32_t top = rects[i].top, bottom = rects[i].bottom;
+    band.clear();
+    for (; i < rects.size() && rects[i].top == top && rects[i].bottom == bottom; ++i) {
+      if (rects[i].right <= rects[i].left) continue;
+      if (!band.empty() && band.back().right >= rects[i].left)
+        band.back().right = std::max<int32_t>(band.back().right, rects[i].right);
+      else
+        band.push_back({rects[i].left, rects[i].right});
+    }
+    if (bottom > top) appendBand(result.rects_, lastBand, top, bottom, band);
+  }
+  return result;
+}
+
 RECT CvRegion::bounds() const {
   if (rects_.empty()) return RECT{0, 0, 0, 0};
   RECT b{rects_.front().left, rects_.front().top, rects_.front().right, rects_.back().bottom};

@@ -24,6 +24,10 @@ class CvRegion {
   static CvRegion fromRects(const RECT* rects, size_t count);
   // A region from horizontal spans: span i covers [x0[i], x1[i]) on row top + i.
   static CvRegion fromSpans(int top, const int* x0, const int* x1, size_t rows);
+  // From rectangles already in bands (sorted by top then left, a band's rectangles sharing
+  // top and bottom and not overlapping, bands not overlapping): touching intervals and equal
+  // neighbouring bands are joined.
+  static CvRegion fromBanded(const std::vector<RECT>& rects);
 
   void clear() { rects_.clear(); }
   void set(const RECT& r);

@@ -17,7 +17,8 @@ struct Block {
 
 constexpr uint32_t kGap = 16;
 
-std::map<uint32_t, Block> s_blocks;
+// Never destroyed, like the handle table: owned blocks stay reachable to the end.
+std::map<uint32_t, Block>& s_blocks = *new std::map<uint32_t, Block>;
 uint32_t s_cursor = kCvAddressFirst;
 
 // The space a block of size bytes takes: its bytes and the gap after it, rounded to 16.
@@ -104,3 +105,14 @@ uint32_t cv_addrAvailable(uint32_t address) {
 }
 
 size_t cv_addrCount() { return s_blocks.size(); }
+
+std::string cv_addrString(uint32_t address) {
+  const auto* entry = containing(address);
+  if (!entry || !entry->second.data) return "";
+  const uint32_t offset = address - entry->first;
+  const char* p = reinterpret_cast<const char*>(entry->second.data) + offset;
+  const uint32_t room = entry->second.size - offset;
+  uint32_t n = 0;
+  while (n < room && p[n]) ++n;
+  return std::string(p, n);
+}

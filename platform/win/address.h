@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 constexpr uint32_t kCvAddressFirst = 0x10000000;
 constexpr uint32_t kCvAddressLast = 0x7FFFFFFF;
@@ -30,6 +31,9 @@ void* cv_addrResolve(uint32_t address, uint32_t length);
 void* cv_addrResolveWritable(uint32_t address, uint32_t length);
 // Bytes from address to the end of its block; 0 when the address is in no block.
 uint32_t cv_addrAvailable(uint32_t address);
+// The zero-terminated text at an address, cut at the end of its block; "" for an
+// unknown address.
+std::string cv_addrString(uint32_t address);
 // Live blocks (for reports and tests).
 size_t cv_addrCount();
 

@@ -37,8 +37,10 @@ struct Pool {
   }
 };
 
-Pool s_low{kCvLowPoolFirst, kCvLowPoolLast, {}, {}};
-Pool s_high{kCvHighPoolFirst, kCvHighPoolLast, {}, {}};
+// Never destroyed: objects behind live handles stay reachable until the process ends
+// (the leak checker looks after static destructors have run).
+Pool& s_low = *new Pool{kCvLowPoolFirst, kCvLowPoolLast, {}, {}};
+Pool& s_high = *new Pool{kCvHighPoolFirst, kCvHighPoolLast, {}, {}};
 
 Pool& poolFor(CvHandleKind kind) { return cv_handleKindIsLow(kind) ? s_low : s_high; }
 

@@ -39,6 +39,7 @@ enum class CvHandleKind : uint8_t {
   Global,
   Timer,
   Drop,
+  Resource,  // a found resource (FindResource) and its loaded form (LoadResource)
   // New kinds go here (either developer may append).
   Count
 };

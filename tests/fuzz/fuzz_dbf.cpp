@@ -1,5 +1,5 @@
 // Fuzz target: random bytes as a DBF table and its DBT memo file, held in memory behind
-// a file table of the database file layer. The input is a 2-byte length, the table's
+// a file table of the database file layer (tests/fuzz/memfile.h). The input is a 2-byte length, the table's
 // bytes, then the memo file's. The header and descriptors are read as the driver's
 // open reads them; when they pass, every record (at most 300) is read, each field turned
 // into a value and written back as text, and each memo text read. A corrupt file must be
@@ -15,6 +15,7 @@
 
 #include "rdd/dbf.h"
 #include "rdd/fileio.h"
+#include "tests/fuzz/memfile.h"
 #include "vm/memory.h"
 
 namespace {
@@ -23,41 +24,7 @@ void check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-struct MemoryFile {
-  CvDbFile base;
-  std::vector<uint8_t> bytes;
-};
-
-MemoryFile* memoryOf(CvDbFile* f) { return reinterpret_cast<MemoryFile*>(f); }
-
-int memOpen(const char*, unsigned, CvDbFile**) { return ENOENT; }
-int memClose(CvDbFile*) { return 0; }
-int memRead(CvDbFile* f, void* buffer, size_t count, uint64_t offset, size_t* done) {
-  const std::vector<uint8_t>& b = memoryOf(f)->bytes;
-  *done = 0;
-  if (offset >= b.size()) return 0;
-  const size_t n = std::min<uint64_t>(count, b.size() - offset);
-  std::memcpy(buffer, b.data() + offset, n);
-  *done = n;
-  return 0;
-}
-int memWrite(CvDbFile*, const void*, size_t, uint64_t, size_t* done) {
-  *done = 0;
-  return EROFS;
-}
-int memTruncate(CvDbFile*, uint64_t) { return EROFS; }
-int memSync(CvDbFile*) { return 0; }
-int memLock(CvDbFile*, uint64_t, uint64_t, bool) { return 0; }
-int memSize(CvDbFile* f, uint64_t* size) {
-  *size = memoryOf(f)->bytes.size();
-  return 0;
-}
-int memRemove(const char*) { return ENOENT; }
-int memRename(const char*, const char*) { return ENOENT; }
-int memReplace(const char*, const char*) { return ENOENT; }
-
-const CvDbIo kMemoryIo = {memOpen, memClose, memRead,   memWrite,   memTruncate, memSync,
-                          memLock, memSize,  memRemove, memRename, memReplace};
+using fuzzfile::MemoryFile;
 
 void exercise(MemoryFile& table, MemoryFile& memo, bool shared) {
   uint8_t h[32];
@@ -117,10 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const size_t tableSize = std::min<size_t>(static_cast<size_t>(data[0] | data[1] << 8), size - 2);
   MemoryFile table, memo;
-  table.base.io = &kMemoryIo;
-  memo.base.io = &kMemoryIo;
-  table.bytes.assign(data + 2, data + 2 + tableSize);
-  memo.bytes.assign(data + 2 + tableSize, data + size);
+  fuzzfile::fill(table, data + 2, tableSize);
+  fuzzfile::fill(memo, data + 2 + tableSize, size - 2 - tableSize);
   exercise(table, memo, false);
   exercise(table, memo, true);
   return 0;

@@ -1,7 +1,7 @@
 // Fuzz target: random bytes as an NTX index file, held in memory behind a file table of
-// the database file layer. The file is opened; unless that fails, it is walked, read
-// forwards and backwards, searched, and changed by a few inserts and deletes, then
-// opened and walked again. Faults must be reported (a status), never crash or loop:
+// the database file layer (tests/fuzz/memfile.h). The file is opened; unless that fails,
+// it is walked, read forwards and backwards, searched, and changed by a few inserts and
+// deletes, then opened and walked again. Faults must be reported (a status), never crash or loop:
 // the sanitizers and libFuzzer's time limit catch what a fault would do. A walk that
 // finds the tree sound must agree with the entries the cursors read.
 
@@ -15,6 +15,7 @@
 #include "rdd/fileio.h"
 #include "rdd/ntx_tree.h"
 #include "rdd/ntx_walk.h"
+#include "tests/fuzz/memfile.h"
 
 namespace {
 
@@ -22,47 +23,7 @@ void check(bool condition) {
   if (!condition) __builtin_trap();
 }
 
-struct MemoryFile {
-  CvDbFile base;
-  std::vector<uint8_t> bytes;
-};
-
-MemoryFile* memoryOf(CvDbFile* f) { return reinterpret_cast<MemoryFile*>(f); }
-
-int memOpen(const char*, unsigned, CvDbFile**) { return ENOENT; }
-int memClose(CvDbFile*) { return 0; }
-int memRead(CvDbFile* f, void* buffer, size_t count, uint64_t offset, size_t* done) {
-  const std::vector<uint8_t>& b = memoryOf(f)->bytes;
-  *done = 0;
-  if (offset >= b.size()) return 0;
-  const size_t n = std::min<uint64_t>(count, b.size() - offset);
-  std::memcpy(buffer, b.data() + offset, n);
-  *done = n;
-  return 0;
-}
-int memWrite(CvDbFile* f, const void* buffer, size_t count, uint64_t offset, size_t* done) {
-  std::vector<uint8_t>& b = memoryOf(f)->bytes;
-  if (offset + count > (64u << 20)) return ENOSPC;
-  if (b.size() < offset + count) b.resize(offset + count);
-  std::memcpy(b.data() + offset, buffer, count);
-  *done = count;
-  return 0;
-}
-int memTruncate(CvDbFile* f, uint64_t size) {
-  if (size > (64u << 20)) return ENOSPC;
-  memoryOf(f)->bytes.resize(size);
-  return 0;
-}
-int memSync(CvDbFile*) { return 0; }
-int memLock(CvDbFile*, uint64_t, uint64_t, bool) { return 0; }
-int memSize(CvDbFile* f, uint64_t* size) {
-  *size = memoryOf(f)->bytes.size();
-  return 0;
-}
-int memRemove(const char*) { return ENOENT; }
-int memRename(const char*, const char*) { return ENOENT; }
-
-const CvDbIo kMemoryIo = {memOpen, memClose, memRead, memWrite, memTruncate, memSync, memLock, memSize, memRemove, memRename};
+using fuzzfile::MemoryFile;
 
 // Reads every entry forwards (or backwards), at most limit of them.
 uint64_t count(ntx::Tree& tree, bool backwards, uint64_t limit, bool* failed) {
@@ -118,8 +79,7 @@ void exercise(MemoryFile& file, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFile file;
-  file.base.io = &kMemoryIo;
-  file.bytes.assign(data, data + size);
+  fuzzfile::fill(file, data, size);
   exercise(file, data, size);
   return 0;
 }

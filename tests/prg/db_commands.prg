@@ -1,7 +1,7 @@
 // The database commands as programs write them, each followed by what it did.
 
 PROCEDURE Main()
-   LOCAL i, cOut, nArea
+   LOCAL i, cOut, nArea, nCount, nSum, nDouble, nAvg
 
    DbCreate( "dbcmd", { { "NAME", "C", 8, 0 }, { "AMT", "N", 6, 1 }, { "PAID", "L", 1, 0 }, { "NOTE", "M", 10, 0 } } )
    DbCreate( "dbcmd2", { { "ID", "N", 3, 0 } } )
@@ -63,6 +63,17 @@ PROCEDURE Main()
    SELECT cmd
    PACK
    Say( "PACK", Rows() )
+   COUNT TO nCount FOR AMT > 5
+   SUM AMT, AMT * 2 TO nSum, nDouble
+   AVERAGE AMT TO nAvg FOR PAID
+   Say( "COUNT, SUM, AVERAGE", { nCount, nSum, nDouble, nAvg } )
+   LIST NAME, AMT FOR AMT > 8
+   GO TOP
+   LIST OFF NEXT 2
+   GO 2
+   DISPLAY
+   DISPLAY NAME, PAID ALL FOR PAID
+   QOut()
    nArea := Select()
    USE dbcmd2 NEW
    FOR i := 1 TO 3

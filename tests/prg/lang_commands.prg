@@ -42,6 +42,12 @@
 #translate SQ( <x> )                 => ( ( <x> ) * ( <x> ) )
 // literal brackets
 #command BRACKET \[ <x> \]           => QOut( "bracket:", <x> )
+// a marker of an optional clause leaves alone what follows the clauses and the keywords
+// of the other clauses
+#command ZINPUT [<c>] TO <var>       => <var> := QOut( "zinput:", <c> )
+#command FOO [<a>] BAR               => QOut( "foo:", <a> )
+#command ZLIST [<list,...>] [<off: OFF>] [FOR <for>] => QOut( "zlist:", <.off.>, Len( { <{list}> } ), <"for"> )
+#command SETI TO [<(i1)> [, <(iN)>]] [<add: ADDITIVE>] => QOut( "seti:", <.add.>, <(i1)> [, <(iN)>] )
 // a rule on several lines
 #command LONGRULE <a> ;
          AND <b>                     => ;
@@ -95,6 +101,16 @@ PROCEDURE Main()
    BRACKET [ 7 ]
    LONGRULE 1 AND 2
    IF .T. ; ORDER 3 ; ENDIF
+   ZINPUT "n" TO d
+   ZINPUT TO d
+   FOO a BAR
+   FOO BAR
+   ZLIST a, b FOR a > 8
+   ZLIST OFF
+   ZLIST
+   SETI TO one, two ADDITIVE
+   SETI TO ADDITIVE
+   SETI TO one
    ? note
    note := "assigned"
    ? note

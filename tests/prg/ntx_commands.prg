@@ -59,7 +59,59 @@ PROCEDURE Main()
    Say( "REINDEX, order 2", Recs() )
    SET INDEX TO
    Say( "SET INDEX TO", { IndexOrd(), OrdName( 1 ) } )
-   DbCloseArea()
+   CLOSE
+
+   USE nc INDEX nc_name, nc_desc NEW
+   Say( "USE ... INDEX", { IndexOrd(), OrdName( 1 ), OrdName( 2 ), Recs() } )
+   CLOSE INDEXES
+   Say( "CLOSE INDEXES", { IndexOrd(), OrdName( 1 ) } )
+   CLOSE
+
+   // A relation into an indexed child seeks the parent's key in the child's order.
+   DbCreate( "ncp", { { "WHO", "C", 8, 0 } } )
+   USE ncp NEW
+   FOR i := 1 TO 3
+      DbAppend()
+      FIELD->WHO := { "jones", "nobody", "adams" }[ i ]
+   NEXT
+   USE nc INDEX nc_name ALIAS kid NEW
+   SELECT ncp
+   SET RELATION TO FIELD->WHO INTO kid
+   GO TOP
+   Say( "relation: child follows", { kid->( RecNo() ), kid->( Found() ), kid->N } )
+   SKIP
+   Say( "relation: no such key", { kid->( RecNo() ), kid->( Eof() ), kid->( Found() ) } )
+   SKIP
+   Say( "relation: third", { kid->( RecNo() ), kid->N } )
+   // A change of the child, made from the parent, goes into the child's order when the
+   // parent's move takes the child elsewhere (its key is computed in the child's area).
+   kid->NAME := "zed2"
+   GO TOP
+   Say( "relation: child changed from the parent", { kid->( RecNo() ), kid->( DbSeek( "zed2" ) ), kid->( RecNo() ) } )
+   CLOSE ALL
+
+   // PACK rebuilds the orders for the records it keeps; ZAP empties them.
+   DbCreate( "ncz", { { "K", "C", 4, 0 } } )
+   USE ncz EXCLUSIVE
+   FOR i := 1 TO 6
+      APPEND BLANK
+      REPLACE K WITH Str( 7 - i, 1 )
+   NEXT
+   INDEX ON K TO ncz_k
+   GO 2
+   DELETE
+   GO 5
+   DELETE
+   PACK
+   Say( "PACK", Recs() )
+   SEEK "3"
+   Say( "PACK, then SEEK", Pos() )
+   ZAP
+   Say( "ZAP", { Recs(), LastRec(), DbSeek( "3" ) } )
+   APPEND BLANK
+   REPLACE K WITH "9"
+   Say( "after ZAP, an append", { DbSeek( "9" ), Pos() } )
+   CLOSE
 RETURN
 
 STATIC FUNCTION Recs()

@@ -44,6 +44,29 @@ PROCEDURE Main()
    Say( "SET SOFTSEEK ON", { DbSeek( SToD( "20270102" ) ), Pos() } )
    Say( "SET SOFTSEEK ON, asked hard", { DbSeek( SToD( "20270102" ), .F. ), Pos() } )
    Set( 9, .F. )
+   // Backwards under a filter: the order's records that pass, in reverse.
+   DbSetFilter( {|| Year( FIELD->DAY ) == 2027 }, "Year( DAY ) == 2027" )
+   DbGoBottom()
+   aOrders := {}
+   DO WHILE ! Bof()
+      AAdd( aOrders, RecNo() )
+      DbSkip( -1 )
+   ENDDO
+   Say( "filtered, bottom up", { aOrders, Pos() } )
+   DbClearFilter()
+   DbCloseArea()
+
+   // An empty table: one empty page; a seek of "" finds nothing.
+   DbCreate( "nk0", { { "NAME", "C", 10, 0 } } )
+   DbUseArea( .T., , "nk0" )
+   OrdCreate( "nk0", , "NAME" )
+   Say( "empty: top", ( DbGoTop(), Pos() ) )
+   Say( "empty: skip -1", ( DbSkip( -1 ), Pos() ) )
+   Say( "empty: seek empty text", { DbSeek( "" ), Pos() } )
+   Say( "empty: soft seek", { DbSeek( "a", .T. ), Pos() } )
+   DbAppend()
+   FIELD->NAME := "only"
+   Say( "empty: after an append", { DbSeek( "only" ), Pos(), ( DbGoTop(), Pos() ), ( DbSkip(), Pos() ) } )
    DbCloseArea()
 RETURN
 

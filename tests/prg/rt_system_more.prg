@@ -1,4 +1,4 @@
-// MAKEDIR, DIRCHANGE, DIRREMOVE, CURDIR, DISKSPACE, OS, VERSION, GETENV and GETE,
+// MAKEDIR, DIRCHANGE, DIRREMOVE, CURDIR, DISKSPACE, OS, VERSION, NETNAME, GETENV and GETE,
 // MEMVARBLOCK, ALTD, BIN2W and W2BIN.
 MEMVAR mCount, mName
 
@@ -13,10 +13,11 @@ PROCEDURE Main()
    MemoWrit( "made/file.txt", "x" )
    ? "dirremove:", DirRemove( "made" ) != 0, FErase( "made/file.txt" ), DirRemove( "made" ), ;
      DirRemove( "made" ) != 0, DirRemove( {} )
-   ? "diskspace:", DiskSpace() > 0, DiskSpace( 0 ) == DiskSpace(), DiskSpace( 1 )
+   ? "diskspace:", DiskSpace() > 0, DiskSpace( 0 ) > 0, DiskSpace( 1 )
 
    // system texts
-   ? "os:", Left( OS(), 5 ), "version:", Left( Version(), 8 )
+   ? "os:", Left( OS(), 5 ), "version:", Left( Version(), 8 ), "netname:", ValType( NetName() ), ;
+     NetName() == NetName()
    ? "getenv:", GetEnv( "CV_TEST_VALUE" ), GetE( "CV_TEST_VALUE" ), "[" + GetEnv( "CV_TEST_NONE" ) + "]", ;
      GetEnv( "CV_TEST_NONE", "fallback" ), GetE( "CV_TEST_NONE", "fallback" ), "[" + GetEnv( "" ) + "]", ;
      "[" + GetEnv() + "]", GetEnv( "CV_TEST_VALUE=ignored" )

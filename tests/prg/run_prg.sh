@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one program test: cvrun NAME.prg, then compares standard output with NAME.out,
-# the exit code with NAME.rc (0 when absent) and, when NAME.err exists, standard error
+# the exit code with NAME.exit (0 when absent) and, when NAME.err exists, standard error
 # with it; NAME.errhead and NAME.errtail, when present, hold the first and the last lines
 # of standard error (for an error output too long or too variable to keep whole).
 # NAME.args, when present, holds the program's arguments as a shell writes them (words on
@@ -63,7 +63,7 @@ sed -i "s|$dir/||g; s|$work/||g" "$work/stderr"
 [ -f "$dir/$name.merge" ] && sed -i "s|$dir/||g; s|$work/||g" "$work/stdout"
 status=0
 want_rc=0
-[ -f "$dir/$name.rc" ] && want_rc=$(tr -d ' \n\r' <"$dir/$name.rc")
+[ -f "$dir/$name.exit" ] && want_rc=$(tr -d ' \n\r' <"$dir/$name.exit")
 if [ "$rc" != "$want_rc" ]; then
   echo "exit code $rc, expected $want_rc"
   status=1

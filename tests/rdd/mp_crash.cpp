@@ -140,6 +140,7 @@ TEST(Crash, ShortWriteAtEveryWriteLeavesNoHalfRecord) {
     std::string out;
     const int rc = mptest::run(dir.path, mptest::prg("writer.prg"), args, &out, {fault});
     EXPECT_EQ(rc, 1) << fault << ": the write error ends the program";
+    EXPECT_NE(out.find("Error DBF/1011  Write error"), std::string::npos) << fault << ": " << out;
     const long done = committed(dir.path);
     EXPECT_GE(checkTable(dir.path, fault, done), done) << fault;
   }

@@ -478,6 +478,35 @@ TEST_F(NtxTreeTest, LyingFilesAreCorrupt) {
   }
 }
 
+// Other producers may keep a page's items in any physical order: the offset table says
+// where each slot is.
+TEST_F(NtxTreeTest, PagesAreReadThroughTheirOffsetTable) {
+  create(header(10), {"AA", "BB", "CC", "DD"});
+  ASSERT_EQ(tree_->commit(false), Status::Ok);
+  tree_.reset();
+  cv_dbClose(file_);
+  file_ = nullptr;
+  std::string bytes = contents();
+  auto* page = reinterpret_cast<uint8_t*>(bytes.data()) + 1024;
+  // Slots 0 and 3 change places in the page; the offset table follows them.
+  uint8_t item[18];
+  std::memcpy(item, page + 102, 18);
+  std::memcpy(page + 102, page + 102 + 3 * 18, 18);
+  std::memcpy(page + 102 + 3 * 18, item, 18);
+  ntx::put16(page + 2, 102 + 3 * 18);
+  ntx::put16(page + 2 + 3 * 2, 102);
+  std::ofstream(name_, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_EQ(cv_dbOpen(name_.c_str(), CV_DB_WRITE, &file_), 0);
+  tree_ = std::make_unique<ntx::Tree>();
+  ASSERT_EQ(tree_->open(file_), Status::Ok);
+  const std::vector<std::pair<std::string, uint32_t>> expect = {{"AA", 1}, {"BB", 2}, {"CC", 3}, {"DD", 4}};
+  EXPECT_EQ(scan(), expect);
+  ASSERT_EQ(tree_->insert(key("AB", 10).data(), 5), Status::Ok);
+  reopen();
+  EXPECT_EQ(scan().size(), 5u);
+  EXPECT_EQ(walk().keys, 5u);
+}
+
 // A stop during a build leaves a file that does not open as a sound index.
 TEST_F(NtxTreeTest, StopDuringBuildLeavesNoSoundLookingFile) {
   std::vector<std::string> keys;

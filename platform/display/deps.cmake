@@ -1,0 +1,16 @@
+# The X11 display: Xlib, with MIT-SHM from libXext when it is there. Both optional: without
+# Xlib the window system runs on the headless display only, and says so.
+find_package(X11 QUIET)
+if(X11_FOUND)
+  target_compile_definitions(platform PUBLIC CV_HAVE_X11=1)
+  target_include_directories(platform PRIVATE ${X11_INCLUDE_DIR})
+  target_link_libraries(platform PUBLIC ${X11_X11_LIB})
+  if(X11_Xext_FOUND AND X11_XShm_FOUND)
+    target_compile_definitions(platform PRIVATE CV_HAVE_XSHM=1)
+    target_link_libraries(platform PUBLIC ${X11_Xext_LIB})
+  else()
+    message(STATUS "display: MIT-SHM not found (libxext-dev): X11 windows are drawn through the X connection")
+  endif()
+else()
+  message(STATUS "display: Xlib not found (libx11-dev): no X11 display, headless only")
+endif()

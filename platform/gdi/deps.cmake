@@ -1,0 +1,25 @@
+# GDI's libraries, each optional: FreeType (text; without it text is measured but not
+# drawn), fontconfig (face matching; without it the pinned files are found by folder),
+# libpng (PNG snapshots and pages through libpng; without it an uncompressed writer, and
+# no reading).
+find_package(Freetype QUIET)
+find_package(Fontconfig QUIET)
+find_package(PNG QUIET)
+if(Freetype_FOUND)
+  target_compile_definitions(platform PUBLIC CV_HAVE_FREETYPE=1)
+  target_link_libraries(platform PUBLIC Freetype::Freetype)
+else()
+  message(STATUS "GDI: FreeType not found (libfreetype-dev): text will be measured but not drawn")
+endif()
+if(Fontconfig_FOUND)
+  target_compile_definitions(platform PUBLIC CV_HAVE_FONTCONFIG=1)
+  target_link_libraries(platform PUBLIC Fontconfig::Fontconfig)
+else()
+  message(STATUS "GDI: fontconfig not found (libfontconfig-dev): fonts are found by folder only")
+endif()
+if(PNG_FOUND)
+  target_compile_definitions(platform PUBLIC CV_HAVE_PNG=1)
+  target_link_libraries(platform PUBLIC PNG::PNG)
+else()
+  message(STATUS "GDI: libpng not found (libpng-dev): PNG files are written uncompressed and cannot be read")
+endif()
