@@ -1,7 +1,9 @@
-// cvrun [-u] [-I dir]... [-D NAME[=value]]... FILE.prg [ARGS]: compiles a program in
-// memory and runs it on the full run-time. The program's module registers first, then
-// the run-time's modules; each of ARGS becomes one string parameter of the start
-// procedure, exactly as the shell passed it.
+// cvrun [-u] [-I dir]... [-D NAME[=value]]... [--xlist] FILE.prg [ARGS]: compiles a
+// program in memory and runs it on the full run-time. The program's module registers
+// first, then the run-time's modules; each of ARGS becomes one string parameter of the
+// start procedure, exactly as the shell passed it. With --xlist it prints the translated
+// form of the program's functions instead (CORVINA_NOFUSE=1: the plain form, =stack:
+// one instruction for each pcode instruction) and runs nothing.
 
 #include <cstdio>
 #include <string>
@@ -20,9 +22,12 @@ namespace {
 int run(int argc, char** argv) {
   cvc::CompileOptions options;
   int first = 1;
+  bool xlist = false;
   for (; first < argc; ++first) {
     std::string a = argv[first];
-    if (a == "-u") {
+    if (a == "--xlist") {
+      xlist = true;
+    } else if (a == "-u") {
       options.standardHeader = false;
     } else if (a == "-I" && first + 1 < argc) {
       options.includePaths.push_back(argv[++first]);
@@ -37,7 +42,7 @@ int run(int argc, char** argv) {
     }
   }
   if (first >= argc) {
-    std::fprintf(stderr, "usage: cvrun [-u] [-I dir] [-D NAME[=value]] FILE.prg [ARGS]\n");
+    std::fprintf(stderr, "usage: cvrun [-u] [-I dir] [-D NAME[=value]] [--xlist] FILE.prg [ARGS]\n");
     return 2;
   }
   cvc::cv_addIncludeEnvironment(options);
@@ -46,6 +51,10 @@ int run(int argc, char** argv) {
   bool ok = cvc::cv_compile(argv[first], nullptr, options, mod, diag);
   for (const std::string& m : diag.messages) std::fprintf(stderr, "%s\n", m.c_str());
   if (!ok) return 1;
+  if (xlist) {
+    std::fputs(cvc::cv_listTranslated(mod).c_str(), stdout);
+    return 0;
+  }
   // FILE.rc or FILE.res beside the program: the application's resources.
   cvc::Diagnostics resDiag;
   bool resOk = cvrc::bindBeside(argv[first], resDiag);

@@ -13,6 +13,7 @@
 
 #include "vm/symbol.h"
 #include "vm/vm.h"
+#include "vm/xcode.h"
 
 namespace cvc {
 
@@ -82,6 +83,24 @@ bool cv_loadModule(const CompiledModule& mod) {
   }
   cv_vmProcessSymbols(l.symbols.data(), static_cast<uint16_t>(l.symbols.size()));
   return true;
+}
+
+std::string cv_listTranslated(const CompiledModule& mod) {
+  std::deque<std::string> names;
+  std::vector<CvSymbol> symbols(mod.symbols.size());
+  for (size_t i = 0; i < mod.symbols.size(); ++i) {
+    names.push_back(mod.symbols[i].name);
+    symbols[i] = CvSymbol{names.back().c_str(), mod.symbols[i].scope, {nullptr}, nullptr};
+  }
+  std::string out;
+  for (const CompiledFunction& f : mod.functions) {
+    std::unique_ptr<CvXCode> code(cv_xlatTranslate(f.pcode.data(), static_cast<uint32_t>(f.pcode.size()), symbols.data(), CvXLife::Once));
+    out += "function " + f.name + " (" + std::to_string(code->words.size()) + " words, " +
+           (code->level == 2 ? "translated" : code->level == 1 ? "plain" : "stack") + ")\n";
+    out += cv_xlatListing(code.get());
+    out += "\n";
+  }
+  return out;
 }
 
 }  // namespace cvc

@@ -2,6 +2,8 @@
 // the process, every pcode function entered through a thunk of a fixed pool.
 #pragma once
 
+#include <string>
+
 #include "compiler/compiled.h"
 
 namespace cvc {
@@ -12,5 +14,9 @@ constexpr unsigned kThunkCount = 8192;
 // Builds the module's symbol table and registers it (cv_vmProcessSymbols). False when
 // the thunk pool is exhausted.
 bool cv_loadModule(const CompiledModule& mod);
+
+// The translated form the machine runs for each function of a module (cvrun --xlist):
+// the function's name, then one instruction a line (vm/xlist.cpp).
+std::string cv_listTranslated(const CompiledModule& mod);
 
 }  // namespace cvc

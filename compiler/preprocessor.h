@@ -1,4 +1,6 @@
-// The preprocessor: #include, #define (with and without parameters), #undef, #ifdef,
+// The preprocessor (preprocessor.cpp: lines, directives, includes; ppexpand.cpp: the
+// expansion and the rule table; pptext.cpp: cvc -p): #include, #define (with and without
+// parameters), #undef, #ifdef,
 // #ifndef, #else, #endif, #error, and the command rules (#command, #xcommand, #translate,
 // #xtranslate and their #un... forms, compiler/pprule.h). Produces the token stream of a
 // module, one Eol per logical line; a ";" that ends a physical line joins it with the

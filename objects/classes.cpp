@@ -554,6 +554,34 @@ int cv_clsModMsg(uint16_t handle, const char* name, const CvItem* what) {
 
 // ---------------------------------------------------------------- objects
 
+// The instance template: the table's entries with an initial value for a new object,
+// in table order, so a new object walks them and not the whole table.
+struct CvClassTemplate {
+  std::vector<uint32_t> entries;
+};
+
+namespace {
+
+bool givesInitialValue(const CvMethod* entry) {
+  if (!entry->message || !entry->initValue) return false;
+  if (entry->function == cv_mthGetClassData || entry->function == cv_mthGetShared) return !entry->initialised;
+  return entry->function == cv_mthGetData;
+}
+
+CvClassTemplate* instanceTemplate(CvClass* cls) {
+  if (cls->instance && cls->instanceGeneration == cv_clsGeneration) return cls->instance;
+  if (!cls->instance) cls->instance = new CvClassTemplate;
+  std::vector<uint32_t>& entries = cls->instance->entries;
+  entries.clear();
+  const uint32_t total = static_cast<uint32_t>(cls->buckets) * kBucketSize;
+  for (uint32_t i = 0; i < total; ++i)
+    if (givesInitialValue(&cls->methods[i])) entries.push_back(i);
+  cls->instanceGeneration = cv_clsGeneration;
+  return cls->instance;
+}
+
+}  // namespace
+
 void cv_clsNewObject(CvItem* result, uint16_t handle) {
   cv_itemClear(result);
   CvClass* cls = cv_clsRecord(handle);
@@ -564,8 +592,9 @@ void cv_clsNewObject(CvItem* result, uint16_t handle) {
   body->castFrom = 0;
   body->classStack = nullptr;
 
-  const uint32_t total = static_cast<uint32_t>(cls->buckets) * kBucketSize;
-  for (uint32_t i = 0; i < total; ++i) {
+  CvClassTemplate* prepared = instanceTemplate(cls);
+  bool stored = false;  // class data were given their value: the template loses them
+  for (uint32_t i : prepared->entries) {
     CvMethod* entry = &cls->methods[i];
     if (!entry->message || !entry->initValue) continue;
     if (entry->function == cv_mthGetClassData || entry->function == cv_mthGetShared) {
@@ -586,14 +615,23 @@ void cv_clsNewObject(CvItem* result, uint16_t handle) {
         cv_arraySet(owner->classData, index, value);
         cv_itemRelease(value);
         entry->initialised = 1;
+        stored = true;
       }
     } else if (entry->function == cv_mthGetData) {
       if (entry->data >= 1 && entry->data <= cv_arrayLen(result)) {
-        CvItem* value = cloneValue(entry->initValue);
-        cv_arraySet(result, entry->data, value);
-        cv_itemRelease(value);
+        if (CV_IS_ARRAY(entry->initValue)) {
+          CvItem* value = cv_arrayClone(entry->initValue);  // each object its own
+          cv_arraySet(result, entry->data, value);
+          cv_itemRelease(value);
+        } else {
+          cv_arraySet(result, entry->data, entry->initValue);  // a copy (a text shared)
+        }
       }
     }
+  }
+  if (stored) {
+    std::vector<uint32_t>& entries = prepared->entries;
+    std::erase_if(entries, [cls](uint32_t i) { return !givesInitialValue(&cls->methods[i]); });
   }
 }
 
@@ -633,6 +671,7 @@ void cv_clsFreeAll() {
     if (cls->classData) cv_itemRelease(cls->classData);
     if (cls->inlines) cv_itemRelease(cls->inlines);
     if (cls->supers) cv_xfree(cls->supers);
+    delete cls->instance;
   }
   if (s_classes) cv_xfree(s_classes);
   s_classes = nullptr;

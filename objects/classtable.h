@@ -74,6 +74,11 @@ struct CvClass {
   CvFunc onError;           // class error handler or none
   CvSuperPlace* supers;     // the direct super classes in order (owned), or none
   uint16_t superCount;
+  // What a new object of the class starts with, prepared from the table: the entries
+  // that give an initial value (data, and class data not stored yet), in table order;
+  // made again when the table generation has changed (vm/classes.cpp).
+  struct CvClassTemplate* instance;
+  uint32_t instanceGeneration;
 };
 
 // The process-wide table. Handles are 1..cv_clsCount().

@@ -50,11 +50,8 @@ void concatenate(CvItem* left, const CvItem* right) {
   const uint32_t ll = left->item.asString.length;
   const uint32_t rl = right->item.asString.length;
   if (rl) {
-    char* text = static_cast<char*>(cv_xrealloc(left->item.asString.value, static_cast<size_t>(ll) + rl + 1));
+    char* text = cv_itemResizeC(left, ll + rl);
     cv_xcopy(text + ll, right->item.asString.value, rl);
-    text[ll + rl] = '\0';
-    left->item.asString.value = text;
-    left->item.asString.length = ll + rl;
   }
   cv_stackPop();
 }
@@ -64,14 +61,11 @@ void concatenateTrimmed(CvItem* left, const CvItem* right) {
   const uint32_t ll = left->item.asString.length;
   const uint32_t rl = right->item.asString.length;
   if (rl) {
-    char* text = static_cast<char*>(cv_xrealloc(left->item.asString.value, static_cast<size_t>(ll) + rl + 1));
+    char* text = cv_itemResizeC(left, ll + rl);
     uint32_t kept = ll;
     while (kept > 0 && text[kept - 1] == ' ') --kept;
     std::memcpy(text + kept, right->item.asString.value, rl);
     std::memset(text + kept + rl, ' ', ll - kept);
-    text[ll + rl] = '\0';
-    left->item.asString.value = text;
-    left->item.asString.length = ll + rl;
   }
   cv_stackPop();
 }

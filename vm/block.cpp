@@ -11,6 +11,7 @@
 // own share the outer block's array); items 1..count are value-cell references.
 
 #include "vm/block.h"
+#include "vm/xcode.h"
 
 #include <cstring>
 
@@ -41,6 +42,8 @@ CvBlockBody* bodyNew(const uint8_t* code, CvSymbol* symbols) {
   body->symbols = symbols;
   body->references = 1;
   body->ownsCode = false;
+  body->ownsXcode = false;
+  body->xcode = nullptr;
   return body;
 }
 
@@ -130,6 +133,9 @@ void releaseCode(CvBlockBody* body) {
   if (body->ownsCode && body->code) cv_xfree(const_cast<uint8_t*>(body->code));
   body->code = nullptr;
   body->ownsCode = false;
+  if (body->ownsXcode) cv_xlatRelease(body->xcode);
+  body->xcode = nullptr;
+  body->ownsXcode = false;
 }
 
 }  // namespace
@@ -220,10 +226,10 @@ void cv_blockMark(CvBlockBody* body) {
 }
 
 void cv_blockRun(const CvItem* block) {
-  const CvBlockBody* body = block->item.asBlock.value;
+  CvBlockBody* body = block->item.asBlock.value;
   const int32_t statics = cv_stack.statics;
   cv_stack.statics = block->item.asBlock.statics;
-  cv_vmExecute(body->code, body->symbols);
+  cv_vmRunBlock(body);
   cv_stack.statics = statics;
 }
 

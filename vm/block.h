@@ -14,6 +14,10 @@ struct CvBlockBody {
   CvSymbol* symbols;    // module symbol table, none for macro-compiled blocks
   uint32_t references;  // block items holding the body
   bool ownsCode;
+  bool ownsXcode;
+  // The translation the loop runs (vm/xcode.h): a compiled block's, kept with its
+  // function's, or one made on the first evaluation and owned; none before.
+  struct CvXCode* xcode;
 };
 
 // Body for OP_PUSHBLOCK: code, number of local references and the 16-bit numbers as they
@@ -33,6 +37,8 @@ void cv_blockGcRelease(void* body);
 // Marks the values reachable from the body (its detached locals' cells).
 void cv_blockMark(CvBlockBody* body);
 void cv_blockRun(const CvItem* block);
+// Runs a body's code through its translation (vm/execute.cpp).
+void cv_vmRunBlock(CvBlockBody* body);
 // Detached local n (1-based) followed through its reference; a scratch NIL item when n
 // is out of range, so a stray number never addresses outside the array.
 CvItem* cv_blockLocal(const CvItem* block, int n);

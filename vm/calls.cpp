@@ -37,21 +37,7 @@ bool isEvalSymbol(const CvSymbol* symbol) {
   return symbol == &s_evalSymbol || (symbol->dynsym && symbol->dynsym == s_evalSymbol.dynsym);
 }
 
-// The function a record calls: its own, or, for a record created at run time (a name
-// met by the macro compiler, which a module or library registered later may have given
-// a function) or a memory-variable or message name, the one its name has in the dynamic
-// table by now. A module's plain function record calls only what it holds: those are
-// linked to functions at start-up, and a library loaded later reaches the host's
-// compiled code only by name.
-inline CvFunc functionOf(const CvSymbol* symbol) {
-  if (symbol->value.function) return symbol->value.function;
-  if (!symbol->dynsym) return nullptr;
-  const uint8_t scope = symbol->scope;
-  if (scope == CV_FS_RUNTIME || (scope != CV_FS_PUBLIC && !(scope & (CV_FS_STATIC | CV_FS_INITEXIT)))) {
-    return symbol->dynsym->function;
-  }
-  return nullptr;
-}
+inline CvFunc functionOf(const CvSymbol* symbol) { return cv_vmFunctionOf(symbol); }
 
 // Step 1 of both prologues: a pending macro argument expansion whose call this is.
 uint16_t macroAdjust(uint16_t argCount) {
@@ -366,9 +352,9 @@ namespace {
   const CvItem* self = cv_stackSelf();
   for (uint32_t passed = argCount; passed < self->item.asBlock.paramcnt; ++passed) cv_stackPushNil();
   frame->item.asSymbol.lineno = self->item.asBlock.lineno;
-  const CvBlockBody* body = self->item.asBlock.value;
+  CvBlockBody* body = self->item.asBlock.value;
   cv_stack.statics = self->item.asBlock.statics;
-  cv_vmExecute(body->code, body->symbols);
+  cv_vmRunBlock(body);
   // Leaving the frame puts the caller's statics back and clears the symbol slot (its
   // line with it); nothing runs in between that could look at either.
   cv_frameLeave(&save);

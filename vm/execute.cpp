@@ -1,20 +1,26 @@
-// The interpreter loop (cv_vmExecute), the statics array, the action requests and the
-// sequence instructions.
+// The interpreter loop, the statics array, the action requests and the sequence
+// instructions.
 //
-// Dispatch: with GCC and Clang every handler ends by jumping through a dense 256-entry
-// table of label addresses (computed goto), indexed by the next opcode byte; opcodes
-// above 124 land on the fatal 9014 handler. Other compilers get a switch in a loop from
-// the same handler text. Constants, jumps, local access, symbol pushes and calls are
-// handled in line, and so are the common cases of the operators (whole numbers, plain
-// numbers with a double) and of element access (a plain array, a whole index, an
-// element that owns nothing); the rest calls out to the operator functions
-// (vm/operators.h) and the slow paths of vm/vmstate.h.
+// The loop runs the translated form of vm/xcode.h: every handler ends by jumping
+// through the next instruction's first word (computed goto), so dispatch is one load and
+// one jump. The families of vm/xops.def do their in-line work through vm/xfast.h and
+// fall back on cv_xSlow (vm/xslow.cpp); the plain instructions are written out below.
+//
+// One call mechanism. A call or send from the loop to a compiled function runs that
+// function's translation in the same loop: it opens the callee's frame as cv_vmDo and
+// cv_vmSend would, takes an activation (below) for it and goes on at the callee's first
+// instruction; the callee's end leaves the frame and goes on after the call. No C
+// recursion lies between pcode frames, so their depth is bounded by memory; at the
+// store's end the machine stops with the fatal "Stack overflow". Calls that must watch
+// more (profiler, call trace, a pending macro argument expansion) and calls of native
+// functions take the road of vm/calls.cpp; a native function that calls back into the
+// language starts a loop of its own.
 //
 // After every instruction that can run program code (a call, an error handler, a
 // block) the action request is tested; an instruction that runs none cannot have set
 // one and dispatches at once (QUIET). A break request is taken here when this call
 // opened the innermost active sequence (its can-recover flag); otherwise the call
-// leaves and its caller's loop sees the request.
+// leaves and its caller sees the request.
 //
 // Sequence envelope, four stack items pushed by OP_SEQBEGIN, lowest first:
 //   base - 4  the break value (NIL until BREAK supplies one)
@@ -23,14 +29,17 @@
 //   base - 1  logical: this call's previous can-recover flag
 // where base is the sequence base (cv_vm.sequenceBase) while the sequence is active.
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "vm/block.h"
 #include "vm/cstack.h"
 #include "vm/fatal.h"
 #include "vm/gc.h"
+#include "vm/hooks.h"
+#include "vm/lang.h"
 #include "vm/memvar.h"
 #include "vm/operators.h"
 #include "vm/pcode.h"
@@ -39,53 +48,25 @@
 #include "vm/vm.h"
 #include "vm/vmerror.h"
 #include "vm/vmstate.h"
-#include "vm/array.h"
-#include "vm/fused.h"
-#include "vm/fused_leaf.h"
-#include "vm/hooks.h"
-#include "vm/lang.h"
-#include "vm/xlat.h"
+#include "vm/xcode.h"
+#include "vm/xfamily.h"
+#include "vm/xfast.h"
 
-#if defined(__GNUC__) || defined(__clang__)
-#define CV_COMPUTED_GOTO 1
+#if !defined(__GNUC__) && !defined(__clang__)
+#error "the interpreter loop dispatches through label addresses (GCC or Clang)"
+#endif
 #define CV_LIKELY(x) __builtin_expect(!!(x), 1)
 #define CV_UNLIKELY(x) __builtin_expect(!!(x), 0)
 #define CV_HOT inline __attribute__((always_inline))
-#else
-#define CV_LIKELY(x) (x)
-#define CV_UNLIKELY(x) (x)
-#define CV_HOT inline
-#endif
 
 CvVmState cv_vm{};
+const void* const* cv_xlabels = nullptr;
 
 namespace {
 
 CvItem s_statics{};  // the program's statics array; NIL until the first OP_STATICS
 
-// The table of label addresses relies on opcodes.def listing the codes 0..124 in order.
-constexpr int kDefOrder[] = {
-#define CV_OPCODE(code, name, layout) code,
-#include "vm/opcodes.def"
-#undef CV_OPCODE
-};
-constexpr bool denseInOrder() {
-  if (sizeof kDefOrder / sizeof kDefOrder[0] != CV_OPCODE_COUNT) return false;
-  for (int i = 0; i < CV_OPCODE_COUNT; ++i)
-    if (kDefOrder[i] != i) return false;
-  return true;
-}
-static_assert(denseInOrder(), "vm/opcodes.def must list the opcodes 0..124 in order");
-
 // ---------------------------------------------------------------- in-line helpers
-
-CV_HOT void pushInteger(int32_t value) {
-  CvItem* top = *cv_stack.top;
-  top->type = ITEM_INTEGER;
-  top->item.asInteger.length = 10;
-  top->item.asInteger.value = value;
-  cv_stackPush();
-}
 
 CV_HOT void pushLogical(bool value) {
   CvItem* top = *cv_stack.top;
@@ -97,58 +78,27 @@ CV_HOT void pushLogical(bool value) {
 // Pushes a copy of the item, following a reference to the item it designates.
 CV_HOT void pushCopyOf(CvItem* source) {
   if (CV_IS_BYREF(source)) source = cv_itemUnRef(source);
-  CvItem* top = *cv_stack.top;
-  if (CV_IS_COMPLEX(source)) {
-    if (source->type == ITEM_ARRAY && source->item.asArray.value) {
-      *top = *source;  // objects and arrays: one more holder of the shared body
-      ++source->item.asArray.value->holders;
-    } else if (source->type == ITEM_BLOCK) {
-      *top = *source;  // a block: one more reference to its body
-      ++source->item.asBlock.value->references;
-    } else {
-      cv_itemCopy(top, source);
-    }
-  } else {
-    cv_itemCopySimple(top, source);
-  }
+  cvx::copyInto(*cv_stack.top, source);
   cv_stackPush();
-}
-
-// Local n of the running frame: n >= 0 a frame slot, n < 0 detached local -n of the
-// block being evaluated (the frame's self item).
-CV_HOT CvItem* localItem(int n) {
-  if (n >= 0) return cv_stack.base[n + 1];
-  return cv_blockLocal(cv_stackSelf(), -n);
 }
 
 // Moves the top value into dest (whose old content is released) and drops the slot.
 CV_HOT void popInto(CvItem* dest) {
   CvItem* value = cv_stackFromTop(-1);
   if (CV_IS_COMPLEX(dest)) cv_itemClearSlow(dest);
-  cv_itemCopySimple(dest, value);
+  *dest = *value;
   value->type = ITEM_NIL;
   --cv_stack.top;
 }
 
-CV_HOT void popLocal(int n) {
-  CvItem* dest = localItem(n);
-  if (CV_IS_BYREF(dest)) dest = cv_itemUnRef(dest);
-  popInto(dest);
+// Detached local n of the block being evaluated (the frame's self item).
+CV_HOT CvItem* detached(intptr_t n) {
+  const CvItem* self = cv_stackSelf();
+  if (CvItem* value = cv_blockLocalCell(self, static_cast<int>(n))) return value;
+  return cv_blockLocal(self, static_cast<int>(n));
 }
 
-// The condition of a conditional jump when it is a logical; other values take
-// cv_vmPopLogical's error path.
-CV_HOT bool logicalOnTop() {
-  return cv_stack.top > cv_stack.items && cv_stack.top[-1]->type == ITEM_LOGICAL;
-}
-CV_HOT bool popLogicalOnTop() {
-  CvItem* top = cv_stack.top[-1];
-  top->type = ITEM_NIL;
-  --cv_stack.top;
-  return top->item.asLogical.value != 0;
-}
-
-CV_HOT void pushLocalRef(int n) {
+void pushLocalRef(int n) {
   CvItem* top = *cv_stack.top;
   top->type = ITEM_BYREF;
   if (n >= 0) {
@@ -169,7 +119,7 @@ CV_HOT void pushLocalRef(int n) {
 }
 
 // Element (statics base + n - 1) of the statics array, or none outside it.
-inline CvItem* staticItem(uint16_t n) {
+CvItem* staticItem(intptr_t n) {
   if (!CV_IS_ARRAY(&s_statics)) return nullptr;
   const int64_t index = static_cast<int64_t>(cv_stack.statics) + n - 1;
   CvArrayBody* body = s_statics.item.asArray.value;
@@ -177,7 +127,7 @@ inline CvItem* staticItem(uint16_t n) {
   return &body->items[index];
 }
 
-void pushStatic(uint16_t n) {
+void pushStatic(intptr_t n) {
   CvItem* item = staticItem(n);
   if (item) {
     pushCopyOf(item);
@@ -186,7 +136,7 @@ void pushStatic(uint16_t n) {
   }
 }
 
-void popStatic(uint16_t n) {
+void popStatic(intptr_t n) {
   CvItem* item = staticItem(n);
   CvItem* value = cv_stackFromTop(-1);
   if (item) {
@@ -196,8 +146,8 @@ void popStatic(uint16_t n) {
   cv_stackPop();
 }
 
-void pushStaticRef(uint16_t n) {
-  const int32_t index = cv_stack.statics + n - 1;
+void pushStaticRef(intptr_t n) {
+  const int32_t index = static_cast<int32_t>(cv_stack.statics + n - 1);
   if (!staticItem(n)) {
     cv_stackPushNil();
     return;
@@ -212,37 +162,53 @@ void pushStaticRef(uint16_t n) {
 
 // OP_STATICS: the module's statics are appended to the statics array; the base is kept
 // in the initialiser's symbol record.
-void statics(CvSymbol* symbol, uint16_t count) {
+void statics(CvSymbol* symbol, intptr_t count) {
   intptr_t base = 0;
   if (!CV_IS_ARRAY(&s_statics)) {
-    cv_arrayNew(&s_statics, count);
+    cv_arrayNew(&s_statics, static_cast<uint32_t>(count));
   } else {
     base = s_statics.item.asArray.value->length;
-    cv_arraySize(&s_statics, static_cast<uint32_t>(base) + count);
+    cv_arraySize(&s_statics, static_cast<uint32_t>(base + count));
   }
   symbol->value.staticsBase = base;
-  cv_vm.lastStaticsCount = count;
+  cv_vm.lastStaticsCount = static_cast<uint16_t>(count);
 }
 
 // OP_FRAME: extra arguments become the first locals (cleared); missing slots are NIL.
-void frame(uint8_t locals, uint8_t params) {
-  const CvItem* symbol = *cv_stack.base;
-  const int args = symbol->item.asSymbol.paramcnt;
-  for (int i = params; i < args; ++i) cv_itemClear(cv_stack.base[2 + i]);
-  int have = static_cast<int>(cv_stack.top - cv_stack.base) - 2;
-  const int want = locals + params;
-  while (have < want) {
-    (*cv_stack.top)->type = ITEM_NIL;
-    cv_stackPush();
-    ++have;
+// The slots above the top are NIL already (vm/stack.h): the top only moves up.
+CV_HOT void frame(int locals, int params) {
+  const int args = (*cv_stack.base)->item.asSymbol.paramcnt;
+  if (CV_UNLIKELY(args > params)) {
+    for (int i = params; i < args; ++i) cv_itemClear(cv_stack.base[2 + i]);
   }
+  const int have = static_cast<int>(cv_stack.top - cv_stack.base) - 2;
+  const int count = locals + params - have;
+  if (count <= 0) return;
+  cv_stackRoomFor(count);
+#ifndef NDEBUG
+  for (int i = 1; i <= count; ++i)
+    if (cv_stack.top[i]->type != ITEM_NIL) cv_stackDirtyTop();
+#endif
+  cv_stack.top += count;
+}
+
+// The symbol item of a call at the top slot, as PUSHSYM and MESSAGE leave it: it records
+// its own stack index, line 0, no arguments yet. There is room for it.
+CV_HOT void putSymbol(CvItem* item, CvSymbol* symbol) {
+  item->type = ITEM_SYMBOL;
+  item->item.asSymbol.value = symbol;
+  item->item.asSymbol.stackbase = cv_stackTopIndex();
+  item->item.asSymbol.lineno = 0;
+  item->item.asSymbol.paramcnt = 0;
 }
 
 // OP_MESSAGE: the object on top moves up one slot and the message symbol takes its
 // place below it (slots are pointers, so the two are swapped without copying).
-CV_HOT void message(CvSymbol* symbol) {
+void message(CvSymbol* symbol) {
   CvItem** top = cv_stack.top;
   if (top == cv_stack.items) cv_stackUnderflow();
+  cv_stackRoomFor(1);
+  top = cv_stack.top;
   CvItem* object = top[-1];
   top[-1] = top[0];
   top[0] = object;
@@ -252,10 +218,15 @@ CV_HOT void message(CvSymbol* symbol) {
   item->item.asSymbol.stackbase = cv_stackTopIndex() - 1;
   item->item.asSymbol.lineno = 0;
   item->item.asSymbol.paramcnt = 0;
-  // cv_stackPush sets the new free slot to NIL; the object now sits in the old one.
-  if (static_cast<uint32_t>(cv_stack.top - cv_stack.items) >= cv_stack.allocated - 1) cv_stackGrow();
   ++cv_stack.top;
-  (*cv_stack.top)->type = ITEM_NIL;
+}
+
+// PUSHLOCAL o (or PUSHSELF) then MESSAGE m.
+CV_HOT void messageTo(CvItem* object, CvSymbol* symbol) {
+  cv_stackRoomFor(2);
+  putSymbol(*cv_stack.top, symbol);
+  ++cv_stack.top;
+  pushCopyOf(object);
 }
 
 // OP_FUNCPTR: a symbol becomes the registry number of its function (a long).
@@ -268,196 +239,29 @@ void funcPtr() {
   cv_itemPutNL(top, function ? static_cast<long>(cv_funcHandle(function)) : 0L);
 }
 
-// OP_FORTEST: counter, end, step -> logical. A step of 0 counts as a positive step.
-// An operand that is not a number raises 1/1073; a numeric substitute takes its place.
-// Without one, or with a substitute that is no number either (asking again would never
-// end when the handler always answers the same), the operands still on the stack are
-// dropped and the test answers .F., so the loop ends and the stack stays balanced.
-void forTestSlow() {
-  double value[3];  // step, end, counter: the order in which they come off the stack
-  for (int i = 0; i < 3; ++i) {
-    CvItem* top = cv_stackFromTop(-1);
-    if (!CV_IS_NUMERIC(top)) {
-      const CvItem* args[] = {top};
-      CvItem* substitute = cv_vmErrorBaseSubst(CV_EG_ARG, 1073, nullptr, "<", 1, args);
-      const bool usable = substitute && CV_IS_NUMERIC(substitute);
-      if (usable) cv_itemMove(top, substitute);
-      if (substitute) cv_itemRelease(substitute);
-      if (!usable) {
-        for (int left = i; left < 3; ++left) cv_stackPop();
-        pushLogical(false);
-        return;
-      }
-    }
-    value[i] = cv_vmPopNumber();
-  }
-  const double step = value[0], end = value[1], counter = value[2];
-  pushLogical(step >= 0 ? counter <= end : counter >= end);
-}
-
-inline bool isWhole(const CvItem* p) { return p->type == ITEM_INTEGER || p->type == ITEM_LONG; }
-
-// The common case, three whole numbers, compared without going through doubles.
-CV_HOT bool forTestWhole() {
-  if (cv_stack.top - cv_stack.items >= 3) {
-    CvItem* step = cv_stack.top[-1];
-    CvItem* end = cv_stack.top[-2];
-    CvItem* counter = cv_stack.top[-3];
-    if (isWhole(step) && isWhole(end) && isWhole(counter)) {
-      const int32_t c = counter->item.asInteger.value, e = end->item.asInteger.value;
-      const bool result = step->item.asInteger.value >= 0 ? c <= e : c >= e;
-      step->type = end->type = ITEM_NIL;
-      cv_stack.top -= 2;
-      counter->type = ITEM_LOGICAL;
-      counter->item.asLogical.value = result ? 1 : 0;
-      return true;
-    }
-  }
-  return false;
-}
-
-// ---- whole-number fast paths of the operators ----
-// The two top items when both are integer or long (each operator's first case), else
-// none: the operator function then does everything, its stack checks included.
-CV_HOT bool topTwoWhole(CvItem*& left, CvItem*& right) {
-  CvItem** top = cv_stack.top;
-  if (CV_UNLIKELY(top - cv_stack.items < 2)) return false;
-  left = top[-2];
-  right = top[-1];
-  return cv_opBothWhole(left, right);
-}
-
-// The right operand (a number) leaves; the left slot takes the result.
-CV_HOT void dropRight(CvItem* right) {
-  right->type = ITEM_NIL;
-  --cv_stack.top;
-}
-
-// cv_opPutWhole for a destination that holds a number.
-CV_HOT void putWhole(CvItem* dest, int64_t value) {
-  if (value >= -32768 && value <= 32767) {
-    dest->type = ITEM_INTEGER;
-    dest->item.asInteger.length = 10;
-    dest->item.asInteger.value = static_cast<int32_t>(value);
-  } else if (value >= INT32_MIN && value <= INT32_MAX) {
-    dest->type = ITEM_LONG;
-    dest->item.asLong.length = 10;
-    dest->item.asLong.value = static_cast<int32_t>(value);
-  } else {
-    cv_opPutNumber(dest, static_cast<double>(value), 0, false);
-  }
-}
-
-// putWhole for a value inside the 32-bit range, with no branch on its width.
-CV_HOT void putWhole32(CvItem* dest, int64_t value) {
-  const bool narrow = static_cast<uint64_t>(value + 32768) <= 65535;
-  dest->type = narrow ? ITEM_INTEGER : ITEM_LONG;
-  dest->item.asInteger.length = 10;
-  dest->item.asInteger.value = static_cast<int32_t>(value);
-}
-
-// Integer, long or double, nothing else (no reference bit).
-CV_HOT bool isPlainNumber(uint16_t type) {
-  return type != ITEM_NIL && (type & ~ITEM_NUMERIC) == 0;
-}
-
-// The two top items when both are plain numbers and one at least is a double (each
-// arithmetic operator's second case, where the result is a double).
-CV_HOT bool topTwoWithDouble(CvItem*& left, CvItem*& right) {
-  CvItem** top = cv_stack.top;
-  if (CV_UNLIKELY(top - cv_stack.items < 2)) return false;
-  left = top[-2];
-  right = top[-1];
-  return isPlainNumber(left->type) && isPlainNumber(right->type) && ((left->type | right->type) & ITEM_DOUBLE);
-}
-
-// cv_opPutNumber with a double operand, for a destination that holds a number.
-CV_HOT void putDouble(CvItem* dest, double value, int decimals) {
-  dest->type = ITEM_DOUBLE;
-  dest->item.asDouble.length = cv_doubleWidth(value);
-  dest->item.asDouble.decimal = static_cast<uint16_t>(decimals < 0 ? 0 : decimals);
-  dest->item.asDouble.value = value;
-}
-
-CV_HOT void putLogical(CvItem* dest, bool value) {
-  dest->type = ITEM_LOGICAL;
-  dest->item.asLogical.value = value ? 1 : 0;
-}
-
-// ---- array elements of the common kinds ----
-// Drops the hold of an array item on its body, as cv_itemClear does.
-CV_HOT void releaseArrayHold(CvItem* item) {
-  CvArrayBody* body = item->item.asArray.value;
-  if (CV_LIKELY(body && body->holders > 1)) {
-    --body->holders;
-    item->type = ITEM_NIL;
-  } else {
-    cv_itemClear(item);
-  }
-}
-
-// The element an ARRAYPUSH or ARRAYPOP reaches when the array is a plain array item
-// (no reference), the index a whole number in range and the element owns nothing;
-// every other case goes to the instruction's own function.
-CV_HOT CvItem* simpleElement(const CvItem* array, const CvItem* index) {
-  if (array->type != ITEM_ARRAY || (index->type != ITEM_INTEGER && index->type != ITEM_LONG)) return nullptr;
-  CvArrayBody* body = array->item.asArray.value;
-  const int64_t n = index->item.asInteger.value;
-  if (!body || n < 1 || n > body->length) return nullptr;
-  CvItem* element = &body->items[n - 1];
-  return CV_IS_COMPLEX(element) ? nullptr : element;
-}
-
-// array, index -> element
-CV_HOT bool arrayPushSimple() {
-  CvItem** top = cv_stack.top;
-  if (CV_UNLIKELY(top - cv_stack.items < 2)) return false;
-  CvItem* index = top[-1];
-  CvItem* array = top[-2];
-  const CvItem* element = simpleElement(array, index);
-  if (!element) return false;
-  CvItem value;
-  cv_itemCopySimple(&value, element);  // read before the hold goes: it may be the last
-  dropRight(index);
-  releaseArrayHold(array);
-  cv_itemCopySimple(array, &value);
-  return true;
-}
-
-// value, array, index -> (element := value)
-CV_HOT bool arrayPopSimple() {
-  CvItem** top = cv_stack.top;
-  if (CV_UNLIKELY(top - cv_stack.items < 3)) return false;
-  CvItem* index = top[-1];
-  CvItem* array = top[-2];
-  CvItem* value = top[-3];
-  if (CV_IS_COMPLEX(value) || CV_IS_BYREF(value)) return false;
-  CvItem* element = simpleElement(array, index);
-  if (!element) return false;
-  cv_itemCopySimple(element, value);
-  index->type = ITEM_NIL;
-  releaseArrayHold(array);
-  value->type = ITEM_NIL;
-  cv_stack.top = top - 3;
-  return true;
-}
-
 const char* langText(int code, const char* fallback) {
   const char* text = cv_langErrorDesc(static_cast<unsigned>(code));
   return text && *text ? text : fallback;
 }
 
-CvSymbol* dynSymbol(const uint8_t* operand) {
-  CvDynSymbol* dynsym = cv_dynsymByHandle(cv_pcU32(operand));
+CvSymbol* dynSymbol(intptr_t handle) {
+  CvDynSymbol* dynsym = cv_dynsymByHandle(static_cast<uint32_t>(handle));
   if (!dynsym || !dynsym->symbol) cv_errorFatal(CV_FATAL_SYMBOLEXPECTED, nullptr, "cv_vmExecute()", nullptr);
   return dynsym->symbol;
 }
 
+// cv_itemClear of the return item, a shared body's hold dropped in line.
+CV_HOT void clearReturnItem() {
+  CvItem* item = &cv_stack.returnItem;
+  if (CV_UNLIKELY(CV_IS_COMPLEX(item)) && !cv_slotDropSharedHold(item)) cv_itemClearSlow(item);
+  item->type = ITEM_NIL;
+}
+
 // ---------------------------------------------------------------- sequences
 
-void seqBegin(const uint8_t* pcode, const uint8_t* pc, bool* canRecover) {
+void seqBegin(intptr_t recover, bool* canRecover) {
   cv_stackPushNil();
-  cv_itemPutNL(cv_stackTop(), static_cast<long>((pc - pcode) + cv_pcS24(pc + 1)));
+  cv_itemPutNL(cv_stackTop(), static_cast<long>(recover));
   cv_stackPush();
   cv_itemPutNL(cv_stackTop(), cv_vm.sequenceBase);
   cv_stackPush();
@@ -478,282 +282,399 @@ void seqClose(bool* canRecover) {
 
 [[noreturn]] void badOpcode() { cv_errorFatal(CV_FATAL_OPCODE, nullptr, nullptr, nullptr); }
 
-// ---------------------------------------------------------------- calls in line
-// A fused call of a compiled function runs the callee's pcode in the caller's loop (no
-// C recursion). What the loop keeps of each function it runs, besides pc and the frame
-// on the stack, is its activation: the function the loop was started for has one on the
-// C stack, a callee run in line takes one from the store below, last in, first out
+// ---------------------------------------------------------------- activations
+// What the loop keeps of each function it runs, besides the instruction pointer and the
+// frame on the stack: the function a loop was started for has its activation on the C
+// stack; a callee run in the loop takes one from the store below, last in, first out
 // across every run of the loop. An activation stays where it is while it is in use, so
-// the loop holds a pointer to the running one and an in-line callee's points to its
-// caller's.
+// the loop holds a pointer to the running one and each one run in the loop points to
+// its caller's.
 struct Activation {
-  const uint8_t* pcode;       // the code it runs (sequence recover addresses are offsets into it)
-  const uint8_t* pc;          // while a callee runs in line: its fused call
-  CvSymbol* symbols;
-  Activation* caller;         // run in line: the caller's activation; else none
-  uint32_t privatesBase;      // the privates base its end restores
+  const CvXCode* code;
+  Activation* caller;     // run in the loop: the caller's; else none
+  const CvXWord* resume;  // run in the loop: the caller's instruction after the call
+  intptr_t after;         // run in the loop: what the call does with the value (afterCall)
+  uint32_t privatesBase;  // the privates base its end restores
   int32_t entrySequenceBase;  // the sequence base its end restores
-  bool canRecover;            // it opened the innermost active sequence
-  CvFrameSave save;           // run in line: what leaving its frame restores
+  bool canRecover;        // it opened the innermost active sequence
+  bool callerDebugging;   // run in the loop: the caller's debugging flag
+  bool eval;              // a block run by EVAL: EVAL's frame lies below the block's
+  CvFrameSave save;       // run in the loop: what leaving its frame restores
+  CvFrameSave evalSave;   // eval: what leaving EVAL's frame restores
 };
 
-// The store of in-line activations: reserved whole on first use (pages that are never
-// reached cost nothing), never moved. When it is full a fused call takes cv_vmDo's road,
-// which recurses in C as every call did before.
-constexpr size_t kInlineActivations = size_t{1} << 20;
-Activation* s_inlineStart = nullptr;
-Activation* s_inlineNext = nullptr;  // the first free one
-Activation* s_inlineEnd = nullptr;
+// What a call does with its value (the last word of a call instruction).
+constexpr intptr_t kPush = -1, kDrop = -2, kLeave = 0;  // > 0: into that frame slot
 
-// Whether the store has a free activation (reserving it on first use).
-[[gnu::noinline]] bool reserveInline() {
-  if (!s_inlineStart) {
-    s_inlineStart = static_cast<Activation*>(std::malloc(kInlineActivations * sizeof(Activation)));
-    if (!s_inlineStart) return false;
-    s_inlineNext = s_inlineStart;
-    s_inlineEnd = s_inlineStart + kInlineActivations;
-  }
-  return s_inlineNext != s_inlineEnd;
+// The store: chunks taken as the calls go deeper and kept, each staying where it is.
+// Their number bounds the depth of pcode calls (kChunk * kChunks, some 4 million).
+constexpr size_t kChunk = 16384;
+constexpr size_t kChunks = 256;
+Activation* s_chunks[kChunks] = {};
+size_t s_chunk = 0;                      // the chunk of the first free activation
+Activation* s_activationNext = nullptr;  // the first free one
+Activation* s_activationEnd = nullptr;   // the end of its chunk
+
+[[gnu::noinline, noreturn]] void stackOverflow() {
+  cv_errorFatal(CV_FATAL_STACKOVERFLOW, "Stack overflow", nullptr, nullptr);
 }
 
-// Whether an in-line activation can be taken (pushInline) now.
-CV_HOT bool inlineRoom() { return CV_LIKELY(s_inlineNext != s_inlineEnd) || reserveInline(); }
-// The next free in-line activation; inlineRoom() said there is one.
-CV_HOT Activation* pushInline() { return s_inlineNext++; }
+// The next chunk's first activation (the chunk taken on first use), or the depth limit.
+[[gnu::noinline]] Activation* nextChunk() {
+  const size_t chunk = s_activationNext ? s_chunk + 1 : 0;
+  if (chunk == kChunks) stackOverflow();
+  if (!s_chunks[chunk]) {
+    s_chunks[chunk] = static_cast<Activation*>(std::malloc(kChunk * sizeof(Activation)));
+    if (!s_chunks[chunk]) cv_errorFatal(CV_FATAL_XGRAB, nullptr, nullptr, nullptr);
+  }
+  s_chunk = chunk;
+  s_activationNext = s_chunks[chunk];
+  s_activationEnd = s_activationNext + kChunk;
+  return s_activationNext;
+}
 
-// cv_vmSend's call of a method it found for an object, in the frame of the send prepared
-// on the stack.
-inline void callMethodInFrame(uint16_t argCount, CvFunc method) {
+CV_HOT Activation* nextActivation() {
+  Activation* next = s_activationNext;
+  if (CV_UNLIKELY(next == s_activationEnd)) next = nextChunk();
+  return next;
+}
+
+// An activation given back: it is the last one taken.
+CV_HOT void releaseActivation(Activation* done) {
+  s_activationNext = done;
+  if (CV_UNLIKELY(done == s_chunks[s_chunk]) && s_chunk > 0) {
+    // its chunk is empty again: the one before it is the running chunk, full
+    --s_chunk;
+    s_activationNext = s_activationEnd = s_chunks[s_chunk] + kChunk;
+  }
+}
+
+// The translation a compiled function's call runs.
+CV_HOT const CvXCode* codeOf(const CvXFunction* callee) {
+  const auto* code = reinterpret_cast<const CvXCode*>(*callee->translation);
+  if (CV_LIKELY(code && code->pcode == callee->pcode)) return code;
+  return cv_xlatFunctionCode(callee);
+}
+
+// The function of a call site's cache (its words 3 and 4): the compiled function a
+// native entry runs, or none.
+CV_HOT const CvXFunction* calleeOf(const CvXWord* ip, CvFunc function) {
+  auto* site = const_cast<CvXWord*>(ip);
+  if (CV_LIKELY(site[3].function == function)) return site[4].callee;
+  const CvXFunction* callee = cv_xlatFunctionOf(function);
+  site[3].function = function;
+  site[4].callee = callee;
+  return callee;
+}
+
+// cv_vmDo's call of a native function, in the frame of the call prepared on the stack.
+void callNative(CvFunc function, uint16_t argCount) {
   CvFrameSave save;
   cv_frameEnter(&save, argCount);
-  method();
-  cv_frameLeave(&save);
-  cv_vmLeaveUndebugged();
-}
-
-// cv_vmSend's common case: the class layer answers a data member in place, or names the
-// method, which is called in a frame as cv_vmSend would call it. False when the send
-// needs cv_vmSend itself (nothing has been done then).
-inline bool sendDirect(uint16_t argCount) {
-  if (cv_vmSendIsRare() || !cv_hooks.sendInPlace) return false;
-  CvFunc method = nullptr;
-  if (cv_hooks.sendInPlace(argCount, &method)) return true;
-  if (!method) return false;
-  callMethodInFrame(argCount, method);
-  return true;
-}
-
-// Grows the stack until `count` more slots can be pushed.
-[[gnu::noinline]] void growFor(int count) {
-  while (cv_stack.top + count > cv_stack.limit) cv_stackGrow();
-}
-// Makes room for `count` pushes with one test (cv_stackPush's, once for all of them).
-CV_HOT void roomFor(int count) {
-  if (CV_UNLIKELY(cv_stack.top + count > cv_stack.limit)) growFor(count);
-}
-
-// The NIL slots of a frame from the `have` it holds up to the `want` its FRAME asks for.
-// The slots above the top are NIL already (stack.h): the top only moves up.
-CV_HOT void pushMissingSlots(int have, int want) {
-  const int count = want - have;
-  if (count <= 0) return;
-  roomFor(count);
-#ifndef NDEBUG
-  for (int i = 1; i <= count; ++i)
-    if (cv_stack.top[i]->type != ITEM_NIL) cv_stackDirtyTop();
-#endif
-  cv_stack.top += count;
-}
-
-// A local argument that is a reference or a string, pushed at `top` as PUSHLOCAL pushes
-// it (out of line: the common kinds stay short). Returns the new top.
-[[gnu::noinline]] CvItem** pushLocalArgAt(CvItem** top, CvItem* source) {
-  cv_stack.top = top;  // exact while the copy allocates
-  if (CV_IS_BYREF(source)) {
-    pushCopyOf(source);  // the item it designates, with that copy's own push
-    return cv_stack.top;
-  }
-  cv_itemCopySlow(*top, source);  // the slot is NIL: only the source decides
-  return top + 1;
-}
-
-// One argument of a fused call (computed: the computed one's value, an item that owns
-// nothing) pushed at `top`, as its own instruction pushes it; the room is there already.
-// Returns the new top.
-CV_HOT CvItem** pushArgAt(CvItem** top, const CvXArg& arg, const CvItem* computed) {
-  CvItem* dest = *top;
-  switch (arg.kind) {
-    case CvXArgKind::Local: {
-      CvItem* source = localItem(arg.n);
-      const uint16_t type = source->type;
-      if (CV_LIKELY(!(type & (ITEM_BYREF | ITEM_STRING | ITEM_ARRAY | ITEM_BLOCK | ITEM_MEMVAR)))) {
-        cv_itemCopySimple(dest, source);
-      } else if (type == ITEM_BLOCK) {
-        *dest = *source;  // a block: one more reference to its body
-        ++source->item.asBlock.value->references;
-      } else if (type == ITEM_ARRAY && source->item.asArray.value) {
-        *dest = *source;  // objects and arrays: one more holder of the shared body
-        ++source->item.asArray.value->holders;
-      } else {
-        return pushLocalArgAt(top, source);
-      }
-      break;
-    }
-    case CvXArgKind::Integer:
-      dest->type = ITEM_INTEGER;
-      dest->item.asInteger.length = 10;
-      dest->item.asInteger.value = arg.k;
-      break;
-    case CvXArgKind::Computed:
-      cv_itemCopySimple(dest, computed);
-      break;
-    case CvXArgKind::Long:
-      cv_itemPutNLConst(dest, arg.k);
-      break;
-    case CvXArgKind::Nil:
-      break;
-  }
-  return top + 1;
-}
-
-// A fused call's arguments pushed from `top` up (the first two without a loop).
-CV_HOT void pushArgsAt(CvItem** top, const CvXRec& r, const CvItem* computed) {
-  const int argc = r.argc;
-  if (argc >= 1) {
-    top = pushArgAt(top, r.args[0], computed);
-    if (argc >= 2) {
-      top = pushArgAt(top, r.args[1], computed);
-      for (int a = 2; a < argc; ++a) top = pushArgAt(top, r.args[a], computed);
-    }
-  }
-  cv_stack.top = top;
-}
-
-// The symbol item of a call at slot `top`, as PUSHSYM and MESSAGE leave it: it records its
-// own stack index, line 0, no arguments yet.
-CV_HOT void putSymbolAt(CvItem** top, CvSymbol* symbol) {
-  CvItem* item = *top;
-  item->type = ITEM_SYMBOL;
-  item->item.asSymbol.value = symbol;
-  item->item.asSymbol.stackbase = static_cast<int32_t>(top - cv_stack.items);
-  item->item.asSymbol.lineno = 0;
-  item->item.asSymbol.paramcnt = 0;
-}
-
-// A fused send's object (a copy of self or of a local), the message symbol below it and
-// the arguments, as PUSHSELF or PUSHLOCAL, MESSAGE and the arguments' instructions
-// leave them, with one room test for all of them.
-CV_HOT void pushSend(CvItem* object, CvSymbol* message, const CvXRec& r, const CvItem* computed) {
-  roomFor(r.argc + 2);
-  CvItem** top = cv_stack.top;
-  putSymbolAt(top, message);
-  cv_stack.top = top + 1;
-  pushCopyOf(object);
-  pushArgsAt(cv_stack.top, r, computed);
-}
-
-// cv_itemClear of the return item, a shared body's hold dropped in line.
-CV_HOT void clearReturnItem() {
-  CvItem* item = &cv_stack.returnItem;
-  if (CV_UNLIKELY(CV_IS_COMPLEX(item)) && !cv_slotDropSharedHold(item)) cv_itemClearSlow(item);
-  item->type = ITEM_NIL;
-}
-
-// A fused call's symbol, its NIL self and its arguments, pushed as PUSHSYM, PUSHNIL and
-// the arguments' instructions push them, with one room test for all of them.
-CV_HOT void pushCall(CvSymbol* symbol, const CvXRec& r, const CvItem* computed) {
-  roomFor(r.argc + 2);
-  CvItem** top = cv_stack.top;
-  putSymbolAt(top, symbol);
-  pushArgsAt(top + 2, r, computed);  // above the self slot, NIL already
-}
-
-// cv_frameEnter for a call that a fused call or send has just pushed: its symbol item
-// (pushed with line 0) lies below self and argCount arguments.
-CV_HOT void enterInline(CvFrameSave& save, int argCount) {
-  CvItem** frame = cv_stack.top - (argCount + 2);
-  CvItem* symbol = *frame;
-  const int32_t callerBase = cv_stackBaseIndex();
-  save.base = callerBase;
-  save.statics = cv_stack.statics;
-  symbol->item.asSymbol.paramcnt = static_cast<uint16_t>(argCount);
-  symbol->item.asSymbol.stackbase = callerBase;
-  cv_stack.base = frame;
-}
-
-// cv_vmDo's plain call of a function (its symbol's own, self NIL) in the frame a fused
-// call has just pushed.
-inline void callInFrame(uint16_t argCount, CvFunc function) {
-  CvFrameSave save;
-  enterInline(save, argCount);
+  const bool debugging = cv_vm.debugging;
+  cv_vm.debugging = false;
   function();
   cv_frameLeave(&save);
-  cv_vmLeaveUndebugged();
+  if (CV_UNLIKELY(cv_vm.debugging)) cv_vmDebugEndHook();
+  cv_vm.debugging = debugging;
 }
 
-// XSETMEMBER: o:_m( value ) as a statement, when the class layer would write the
-// instance variable in place: the variable and the return item get the value, as the
-// send's answer leaves them. False, with nothing changed, for every other case (the
-// original instructions run it). Out of line: the loop's registers stay for the rest.
-[[gnu::noinline]] bool setMemberInPlace(const CvXRec& r, CvSymbol* symbols) {
-  if (cv_vmSendIsRare() || !cv_hooks.dataSlot || CV_IS_COMPLEX(&cv_stack.returnItem)) return false;
-  CvItem* object = r.selfObject ? cv_stackSelf() : cv_stack.base[r.object + 1];
-  if (CV_IS_BYREF(object)) object = cv_itemUnRef(object);
-  const uint16_t slot = cv_xDataSlot(r.setSlot, object, &symbols[r.symbol], true);
-  if (!slot) return false;
-  CvItem* element = &object->item.asArray.value->items[slot - 1];
-  if (CV_IS_COMPLEX(element)) return false;
-  const bool line = r.hasLine;
-  if (line && cv_vm.debugging && cv_vm.showLines) return false;
-  if (r.shape == CvXShape::One) {
-    const CvItem* value = cv_xSimpleLocal(r);
-    if (!value) return false;
-    if (line) (*cv_stack.base)->item.asSymbol.lineno = r.line;
-    cv_itemCopySimple(element, value);
-    cv_itemCopySimple(&cv_stack.returnItem, value);
-    return true;
+// The same for a call whose symbol item the loop has looked at (it records its own
+// slot, as it was pushed): the frame opened in line.
+CV_HOT void callNativeAt(CvItem** frame, CvFunc function, uint16_t argCount) {
+  CvItem* const symbol = *frame;
+  const CvFrameSave save{cv_stackBaseIndex(), cv_stack.statics};
+  symbol->item.asSymbol.lineno = 0;
+  symbol->item.asSymbol.paramcnt = argCount;
+  symbol->item.asSymbol.stackbase = save.base;
+  cv_stack.base = frame;
+  const bool debugging = cv_vm.debugging;
+  cv_vm.debugging = false;
+  function();
+  cv_frameLeave(&save);
+  if (CV_UNLIKELY(cv_vm.debugging)) cv_vmDebugEndHook();
+  cv_vm.debugging = debugging;
+}
+
+// A call's value once the call has returned: pushed as FUNCTION and SEND push it, then,
+// for a call that took over the instruction after it, stored into a local or dropped.
+// A request raised by the call is taken with the value pushed, before that instruction,
+// as the loop would take it after the call. True: the request is to be looked at.
+CV_HOT bool afterCall(intptr_t after) {
+  if (after == kLeave) return cv_vm.request != 0;
+  if (CV_UNLIKELY(cv_vm.request)) {
+    const uint16_t request = cv_vm.request;
+    if (after == kPush || request == CV_REQ_BREAK || request == CV_REQ_QUIT || request == CV_REQ_ENDPROC) {
+      cv_stackPushItem(&cv_stack.returnItem);
+      return true;
+    }
+  } else if (after == kPush) {
+    cv_stackPushItem(&cv_stack.returnItem);
+    return false;
   }
-  CvXNum v;
-  if (!(r.members ? cv_xEvalMembersInLine(r, v) : cv_xEvalLocal(r, v))) return false;
-  if (line) (*cv_stack.base)->item.asSymbol.lineno = r.line;
-  cv_xPut(element, v);
-  cv_xPut(&cv_stack.returnItem, v);
-  return true;
+  if (after > 0) {
+    CvItem* dest = cv_stack.base[after];
+    if (CV_UNLIKELY(CV_IS_BYREF(dest))) dest = cv_itemUnRef(dest);
+    const CvItem* value = &cv_stack.returnItem;
+    if (CV_LIKELY(!CV_IS_COMPLEX(dest) && !CV_IS_COMPLEX(value))) {
+      cv_itemCopySimple(dest, value);
+    } else {
+      CvItem copy;
+      copy.type = ITEM_NIL;
+      cvx::copyInto(&copy, value);
+      cvx::replace(dest, copy);
+    }
+  }
+  return false;
 }
 
-// The pcode of the function a fused call reaches, or none; the record keeps the last.
-CV_HOT const CvXFunction* pcodeCallee(const CvXRec& r, CvFunc function) {
-  if (!function) return nullptr;
-  if (CV_LIKELY(function == r.calledFunction)) return r.calledPcode;
-  r.calledFunction = function;
-  r.calledPcode = cv_xlatFunctionOf(function);
-  r.calledEntry = nullptr;
-  return r.calledPcode;
+// The activation a call from the loop enters or a return goes back to, and where the
+// loop goes on.
+struct Resume {
+  const CvXWord* ip;
+  Activation* act;
+};
+
+// Opens the frame of the call at ip and starts the compiled function's translation in
+// an activation whose caller is act: cv_vmDo's and cv_vmSend's steps for it. Out of
+// line: the loop keeps its registers, this its own.
+CV_HOT Resume enterCall(const CvXWord* ip, const CvXFunction* callee, Activation* act, int words) {
+  const int argc = static_cast<int>(ip[2].n);
+  Activation* const next = nextActivation();
+  const CvXCode* const code = codeOf(callee);
+  // cv_frameEnter, for the call the loop has looked at: its symbol item records its own
+  // slot, as it was pushed
+  CvItem** const frame = cv_stack.top - (argc + 2);
+  CvItem* const symbol = *frame;
+  const int32_t callerBase = static_cast<int32_t>(cv_stack.base - cv_stack.items);
+  next->save.base = callerBase;
+  next->save.statics = cv_stack.statics;
+  symbol->item.asSymbol.lineno = 0;
+  symbol->item.asSymbol.paramcnt = static_cast<uint16_t>(argc);
+  symbol->item.asSymbol.stackbase = callerBase;
+  cv_stack.base = frame;
+  next->callerDebugging = cv_vm.debugging;
+  cv_vm.debugging = false;
+  next->code = code;
+  next->caller = act;
+  next->resume = ip + words;
+  next->after = ip[5].n;
+  next->eval = false;
+  next->privatesBase = code->symbols ? cv_memvarPrivatesBase() : 0;
+  next->entrySequenceBase = cv_vm.sequenceBase;
+  next->canRecover = false;
+  s_activationNext = next + 1;
+  if (CV_LIKELY(argc <= code->frameParams)) {
+    // the callee's FRAME: its missing slots, NIL already above the top
+    const int count = code->frameLocals + code->frameParams - argc;
+    cv_stackRoomFor(count);
+    cv_stack.top += count;
+    return {code->start() + code->body, next};
+  }
+  return {code->start(), next};
 }
 
-// What a fused call site keeps of the compiled function it has just entered in line
-// (its translation starts at code): where the next call starts running it and how many
-// NIL slots it pushes for the callee's FRAME (XENTER's common case). Only sites whose
-// computed argument, if any, is the first take the road that uses it.
-CV_HOT void keepEntry(const CvXRec& r, const uint8_t* code) {
-  if (!r.computedFirst) return;
-  if (code[0] == OP_FRAME && r.argc <= code[2]) {
-    const int want = code[1] + code[2];
-    r.calledSlots = static_cast<uint16_t>(want > r.argc ? want - r.argc : 0);
-    r.calledSkip = 3;
+// EVAL( block, ... ) called from the loop with a block: EVAL's frame opened as cv_vmDo
+// opens it for the native function, then EVAL's and cv_vmDoBlock's steps, and the
+// block's translation started in an activation whose caller is act. The frames, the
+// lines and the items on the stack are those of the native road.
+CV_HOT Resume enterEval(const CvXWord* ip, Activation* act) {
+  const int argc = static_cast<int>(ip[2].n);
+  Activation* const next = nextActivation();
+  // EVAL's frame, for the call the loop has looked at (as enterCall opens it)
+  CvItem** const evalFrame = cv_stack.top - (argc + 2);
+  {
+    CvItem* const symbol = *evalFrame;
+    const int32_t callerBase = static_cast<int32_t>(cv_stack.base - cv_stack.items);
+    next->evalSave.base = callerBase;
+    next->evalSave.statics = cv_stack.statics;
+    symbol->item.asSymbol.lineno = 0;
+    symbol->item.asSymbol.paramcnt = static_cast<uint16_t>(argc);
+    symbol->item.asSymbol.stackbase = callerBase;
+    cv_stack.base = evalFrame;
+  }
+  next->callerDebugging = cv_vm.debugging;
+  cv_vm.debugging = false;
+  // EVAL: __EVAL, a copy of the block, the other arguments (references stay references)
+  CvItem* block = evalFrame[2];
+  if (CV_IS_BYREF(block)) block = cv_itemUnRef(block);
+  const CvItem* const self = block;
+  cv_stackRoomFor(argc + 1 + self->item.asBlock.paramcnt);
+  CvItem** const frame = cv_stack.top;
+  putSymbol(*frame, cv_vmEvalSymbol());
+  *frame[1] = *block;
+  ++block->item.asBlock.value->references;
+  cv_stack.top = frame + 2;
+  for (int i = 2; i <= argc; ++i) cv_stackPushItemRoomed(cv_stack.base[i + 1]);  // the array may have moved
+  // the block's call, as cv_vmDo makes it
+  if (CV_UNLIKELY(cv_hooks.pollKeyboard != nullptr)) cv_hooks.pollKeyboard();
+  const uint16_t passed = static_cast<uint16_t>(argc - 1);
+  {
+    CvItem* const symbol = *frame;
+    const int32_t callerBase = static_cast<int32_t>(cv_stack.base - cv_stack.items);
+    next->save.base = callerBase;
+    next->save.statics = cv_stack.statics;
+    symbol->item.asSymbol.paramcnt = passed;
+    symbol->item.asSymbol.stackbase = callerBase;
+    cv_stack.base = frame;
+  }
+  // missing parameters: NIL slots, NIL already above the top
+  if (passed < self->item.asBlock.paramcnt) cv_stack.top += self->item.asBlock.paramcnt - passed;
+  (*frame)->item.asSymbol.lineno = self->item.asBlock.lineno;
+  CvBlockBody* const body = self->item.asBlock.value;
+  cv_stack.statics = self->item.asBlock.statics;
+  if (CV_UNLIKELY(!body->xcode)) {
+    body->xcode = cv_xlatTranslate(body->code, 0, body->symbols, CvXLife::Transient);
+    body->ownsXcode = true;
+  }
+  const CvXCode* const code = body->xcode;
+  next->code = code;
+  next->caller = act;
+  next->resume = ip + 6;
+  next->after = ip[5].n;
+  next->eval = true;
+  next->privatesBase = code->symbols ? cv_memvarPrivatesBase() : 0;
+  next->entrySequenceBase = cv_vm.sequenceBase;
+  next->canRecover = false;
+  s_activationNext = next + 1;
+  return {code->start(), next};
+}
+
+// The end of a callee run in the loop, its privates and sequences put back already:
+// cv_vmDo's epilogue, then what its call does with the value. The activation is given
+// back first: clearing the callee's slots may run code that takes it again.
+CV_HOT Resume leaveCall(Activation* done) {
+  const CvFrameSave save = done->save;
+  const bool debugging = done->callerDebugging;
+  const intptr_t after = done->after;
+  const Resume resume{done->resume, done->caller};
+  releaseActivation(done);
+  if (CV_UNLIKELY(done->eval)) {
+    const CvFrameSave evalSave = done->evalSave;
+    cv_frameLeave(&save);  // the block's frame, then EVAL's
+    cv_vmLeaveUndebugged();
+    cv_frameLeave(&evalSave);
   } else {
-    r.calledSlots = 0;  // FRAME runs itself (extra arguments to clear), or there is none
-    r.calledSkip = 0;
+    cv_frameLeave(&save);
   }
-  r.calledEntry = code + r.calledSkip;
+  if (CV_UNLIKELY(cv_vm.debugging)) cv_vmDebugEndHook();
+  cv_vm.debugging = debugging;
+  afterCall(after);
+  return resume;
 }
 
-// The arguments of a fused call from argument `first` on, pushed from `top` up (as
-// pushArgsAt does).
-CV_HOT void pushArgsFrom(CvItem** top, const CvXRec& r, int first) {
-  for (int a = first; a < r.argc; ++a) top = pushArgAt(top, r.args[a], nullptr);
-  cv_stack.top = top;
+// ---- the send site's cache ----
+// Whether a send to an object is worth remembering: a call the loop has looked at (its
+// symbol item before the object), to an object item itself.
+CV_HOT bool rememberable(CvItem** call) {
+  const CvItem* self = call[1];
+  return CV_IS_SYMBOL(*call) && self->type == ITEM_ARRAY && self->item.asArray.value &&
+         !self->item.asArray.value->castFrom;
 }
+
+// Before the class layer answers a send: the data member it would read or write in place
+// (cv_hooks.dataSlot asks exactly that), remembered for the object's class. Any other
+// answer clears what the site knew.
+[[gnu::noinline]] void remember(const CvXWord* ip, CvItem** call, int argc) {
+  auto* site = const_cast<CvXWord*>(ip);
+  site[7].send.classHandle = 0;  // a class handle is never 0: nothing remembered
+  site[6].symbol = nullptr;
+  if ((argc != 0 && argc != 1) || !cv_hooks.dataSlot || !cv_hooks.classGeneration || !rememberable(call)) return;
+  CvSymbol* message = (*call)->item.asSymbol.value;
+  const uint16_t slot = cv_hooks.dataSlot(call[1], message, argc == 1);
+  if (!slot) return;
+  site[6].symbol = message;
+  site[7].send.classHandle = call[1]->item.asArray.value->classHandle;
+  site[7].send.generation = *cv_hooks.classGeneration;
+  site[7].send.slot = slot;
+}
+
+// After the class layer named a compiled method for the send: remembered for the class.
+[[gnu::noinline]] void rememberMethod(const CvXWord* ip, CvItem** call) {
+  auto* site = const_cast<CvXWord*>(ip);
+  if (!cv_hooks.classGeneration || !rememberable(call)) return;
+  site[6].symbol = (*call)->item.asSymbol.value;
+  site[7].send.classHandle = call[1]->item.asArray.value->classHandle;
+  site[7].send.generation = *cv_hooks.classGeneration;
+  site[7].send.slot = 0;
+}
+
+// Drops the slots of a send answered in place, from the top down to its symbol slot, as
+// closing its frame would (the object's hold last).
+CV_HOT void dropSend(CvItem** call) {
+  CvItem** top = cv_stack.top;
+  while (--top > call) {
+    CvItem* item = *top;
+    if (CV_IS_COMPLEX(item) && !cv_slotDropSharedHold(item)) {
+      cv_stack.top = top;  // a release may run code that pushes: keep the top exact
+      cv_itemClearSlow(item);
+    }
+    item->type = ITEM_NIL;
+  }
+  (*call)->type = ITEM_NIL;  // a symbol item owns nothing
+  cv_stack.top = call;
+}
+
+// The data member of a send remembered by its site: read into the return item (no
+// argument), or written from the first argument and answered; then the call's slots
+// go, as cv_hooks.sendInPlace does.
+CV_HOT void sendData(CvItem** call, CvArrayBody* body, uint16_t slot, int argc) {
+  CvItem* const element = &body->items[slot - 1];
+  CvItem* const result = &cv_stack.returnItem;  // NIL: the send cleared it
+  if (argc == 0) {
+    cvx::copyInto(result, element);
+  } else {
+    CvItem* value = call[2];
+    if (CV_IS_BYREF(value)) value = cv_itemUnRef(value);
+    if (CV_LIKELY(!CV_IS_COMPLEX(element) && !CV_IS_COMPLEX(value))) {
+      cv_itemCopySimple(element, value);
+    } else {
+      // the new value is in place before the old one goes: it may lie inside it
+      CvItem copy;
+      copy.type = ITEM_NIL;
+      cvx::copyInto(&copy, value);
+      const CvItem old = *element;
+      *element = copy;
+      CvItem gone = old;
+      cv_itemClear(&gone);
+    }
+    cvx::copyInto(result, value);
+  }
+  dropSend(call);
+}
+
+#ifdef CV_XPROFILE
+// The measuring build's counts: translated opcodes run, and pairs run one after the
+// other, written at the end of the process to the file CORVINA_XPROFILE names as lines
+// "op NAME count" and "pair NAME NAME count".
+uint64_t s_opCounts[CV_XOP_COUNT];
+uint64_t s_pairCounts[CV_XOP_COUNT][CV_XOP_COUNT];
+uint16_t s_lastOp = 0;
+void writeProfile() {
+  const char* path = std::getenv("CORVINA_XPROFILE");
+  if (!path) return;
+  FILE* f = std::fopen(path, "a");
+  if (!f) return;
+  for (int i = 0; i < CV_XOP_COUNT; ++i)
+    if (s_opCounts[i]) std::fprintf(f, "op %s %llu\n", cv_xopInfo[i].name, static_cast<unsigned long long>(s_opCounts[i]));
+  for (int i = 0; i < CV_XOP_COUNT; ++i)
+    for (int j = 0; j < CV_XOP_COUNT; ++j)
+      if (s_pairCounts[i][j])
+        std::fprintf(f, "pair %s %s %llu\n", cv_xopInfo[i].name, cv_xopInfo[j].name,
+                     static_cast<unsigned long long>(s_pairCounts[i][j]));
+  std::fclose(f);
+}
+inline void cv_xprofileCount(const CvXWord* ip) {
+  static const bool registered = (std::atexit(writeProfile), true);
+  (void)registered;
+  const uint16_t op = ip[1].desc.op;
+  ++s_opCounts[op];
+  ++s_pairCounts[s_lastOp][op];
+  s_lastOp = op;
+}
+#endif
+
+void run(const CvXCode* code, CvSymbol* symbols);
 
 }  // namespace
 
@@ -762,7 +683,9 @@ CV_HOT void pushArgsFrom(CvItem** top, const CvXRec& r, int first) {
 CvItem* cv_vmStatics() { return &s_statics; }
 
 void cv_vmResetState() {
-  s_inlineNext = s_inlineStart;
+  s_chunk = 0;
+  s_activationNext = s_chunks[0];
+  s_activationEnd = s_chunks[0] ? s_chunks[0] + kChunk : nullptr;
   cv_itemClear(&s_statics);
   cv_vm = CvVmState{};
 }
@@ -796,536 +719,477 @@ bool cv_vmPopLogical() {
   return false;
 }
 
-// ---------------------------------------------------------------- the loop
+// ---------------------------------------------------------------- entries
+
+void cv_xlabelsInit() { run(nullptr, nullptr); }
 
 void cv_vmExecuteFunction(const uint8_t* pcode, uint32_t length, CvSymbol* symbols, const uint8_t** translation) {
-  const uint8_t* code = *translation;
-  if (CV_UNLIKELY(!code)) code = *translation = cv_xlatTranslate(pcode, length, symbols);
-  cv_vmExecute(code, symbols);
+  const CvXFunction function{pcode, length, symbols, translation};
+  run(codeOf(&function), symbols);
 }
 
-void cv_vmExecute(const uint8_t* code, CvSymbol* symbols) {
+void cv_vmExecute(const uint8_t* pcode, CvSymbol* symbols) {
+  const std::unique_ptr<CvXCode> code(cv_xlatTranslate(pcode, 0, symbols, CvXLife::Once));
+  run(code.get(), symbols);
+}
+
+void cv_vmRunBlock(CvBlockBody* body) {
+  if (!body->xcode) {
+    body->xcode = cv_xlatTranslate(body->code, 0, body->symbols, CvXLife::Transient);
+    body->ownsXcode = true;
+  }
+  run(body->xcode, body->symbols);
+}
+
+// ---------------------------------------------------------------- the loop
+
+namespace {
+
+void run(const CvXCode* code, CvSymbol* symbols) {
+  (void)symbols;  // code->symbols
+  static const void* const labels[CV_XOP_COUNT] = {
+#define CV_XOP(name, words, family, opcode, a, b, c, d) &&x_##name,
+#include "vm/xops.def"
+#undef CV_XOP
+  };
+  if (!code) {
+    cv_xlabels = labels;
+    return;
+  }
   cv_cstackCheckCall();  // every nesting of the machine in itself comes through here
+
   Activation self;  // the function this loop was started for
-  self.pcode = code;
-  self.symbols = symbols;
+  self.code = code;
   self.caller = nullptr;
-  self.privatesBase = symbols ? cv_memvarPrivatesBase() : 0;
+  self.resume = nullptr;
+  self.privatesBase = code->symbols ? cv_memvarPrivatesBase() : 0;
   // Sequences opened by this call end with it, also when it leaves through a RETURN
   // inside BEGIN SEQUENCE: the base is put back as it was on entry.
   self.entrySequenceBase = cv_vm.sequenceBase;
   self.canRecover = false;
-  Activation* act = &self;  // the running function's (symbols is its symbols)
-  const uint8_t* pc = code;
-  CvXScratch xs;  // the fused instructions' values in flight
-  xs.arg.type = ITEM_NIL;
-  const CvXRec* callRec = nullptr;  // the record of a fused call going on to its real call
+  Activation* act = &self;  // the running function's
+  const CvXWord* ip = code->start();
 
-#ifdef CV_COMPUTED_GOTO
-#define B1 &&op_bad
-#define B2 B1, B1
-#define B4 B2, B2
-#define B8 B4, B4
-#define B16 B8, B8
-#define B32 B16, B16
-#define B64 B32, B32
-#define B128 B64, B64
-  static const void* const table[256] = {
-#define CV_OPCODE(code, name, layout) &&op_##name,
-#include "vm/opcodes.def"
-#undef CV_OPCODE
-      &&op_XFOR, &&op_XNEXT, &&op_XSTORE, &&op_XSTOREPUSH, &&op_XJUMPFALSE, &&op_XJUMPTRUE,
-      &&op_XRETURN, &&op_XPUSH, &&op_XASTORE, &&op_XCALL, &&op_XSEND, &&op_XSETMEMBER, &&op_XPLUSRET,
-      &&op_XMINUSRET, &&op_XLEAFCALL, &&op_XLEAFSEND, &&op_XLOOP,  // 125..141: fused (vm/xlat.h)
-      B2, B16, B32, B64,  // 142..255
-  };
-  static_assert(CV_FUSED_COUNT == 17, "the table lists every fused opcode");
-#undef B1
-#undef B2
-#undef B4
-#undef B8
-#undef B16
-#undef B32
-#undef B64
-#undef B128
-#define OPCODE(name) op_##name:
-#define DISPATCH() goto* table[*pc]
-#define NEXT(n)                                  \
-  do {                                           \
-    pc += (n);                                   \
-    if (CV_UNLIKELY(cv_vmAttention())) goto request; \
-    DISPATCH();                                  \
+#define XOP(name) x_##name:
+#ifdef CV_XPROFILE
+#define DISPATCH()          \
+  do {                      \
+    cv_xprofileCount(ip);   \
+    goto* ip->label;        \
+  } while (0)
+#else
+#define DISPATCH() goto* ip->label
+#endif
+#define NEXT(w)                                    \
+  do {                                             \
+    ip += (w);                                     \
+    if (CV_UNLIKELY(cv_vmAttention())) goto request;  \
+    DISPATCH();                                    \
   } while (0)
 // For an instruction that runs no program code (no error, no call, no block): nothing can
 // have set a request since the last test, so there is none to look at.
-#define QUIET(n)    \
-  do {              \
-    pc += (n);      \
-    DISPATCH();     \
+#define QUIET(w)  \
+  do {            \
+    ip += (w);    \
+    DISPATCH();   \
   } while (0)
+// The exits of a family instruction: on (S, L, N), or by its condition (F, T); the
+// target is its last word.
+#define XEXIT_S(r, w) QUIET(w)
+#define XEXIT_L(r, w) QUIET(w)
+#define XEXIT_N(r, w) QUIET(w)
+#define XEXIT_F(r, w)                          \
+  do {                                         \
+    ip = (r) ? ip + (w) : ip[(w) - 1].to;      \
+    DISPATCH();                                \
+  } while (0)
+#define XEXIT_T(r, w)                          \
+  do {                                         \
+    ip = (r) ? ip[(w) - 1].to : ip + (w);      \
+    DISPATCH();                                \
+  } while (0)
+#define ENTER(callee, words)                          \
+  do {                                                \
+    const Resume r_ = enterCall(ip, callee, act, words); \
+    ip = r_.ip;                                       \
+    act = r_.act;                                     \
+    DISPATCH();                                       \
+  } while (0)
+
   DISPATCH();
-  {
-#else
-#define OPCODE(name) case OP_##name:
-#define DISPATCH() goto dispatch
-#define NEXT(n)                                  \
-  do {                                           \
-    pc += (n);                                   \
-    if (CV_UNLIKELY(cv_vmAttention())) goto request; \
-    DISPATCH();                                  \
-  } while (0)
-#define QUIET(n)    \
-  do {              \
-    pc += (n);      \
-    DISPATCH();     \
-  } while (0)
-dispatch:
-  switch (*pc) {
-#endif
 
-    // ---- operators ----
-    OPCODE(AND) cv_opAnd(); NEXT(1);
-    OPCODE(OR) cv_opOr(); NEXT(1);
-    OPCODE(NOT) cv_opNot(); NEXT(1);
-    OPCODE(EQUAL) {
-      CvItem *l, *r;
-      if (CV_LIKELY(topTwoWhole(l, r))) {
-        const bool v = (cv_opWholeValue(l) == cv_opWholeValue(r));
-        dropRight(r);
-        putLogical(l, v);
-        QUIET(1);
-      } else {
-        cv_opEqual();
-      }
-      NEXT(1);
-    }
-    OPCODE(EXACTLYEQUAL) {
-      CvItem *l, *r;
-      if (CV_LIKELY(topTwoWhole(l, r))) {
-        const bool v = (cv_opWholeValue(l) == cv_opWholeValue(r));
-        dropRight(r);
-        putLogical(l, v);
-        QUIET(1);
-      } else {
-        cv_opExactlyEqual();
-      }
-      NEXT(1);
-    }
-    OPCODE(NOTEQUAL) {
-      CvItem *l, *r;
-      if (CV_LIKELY(topTwoWhole(l, r))) {
-        const bool v = (cv_opWholeValue(l) != cv_opWholeValue(r));
-        dropRight(r);
-        putLogical(l, v);
-        QUIET(1);
-      } else {
-        cv_opNotEqual();
-      }
-      NEXT(1);
-    }
-    OPCODE(LESS) {
-      CvItem *l, *r;
-      if (CV_LIKELY(topTwoWhole(l, r))) {
-        const bool v = (cv_opWholeValue(l) < cv_opWholeValue(r));
-        dropRight(r);
-        putLogical(l, v);
-        QUIET(1);
-      } else {
-        cv_opLess();
-      }
-      NEXT(1);
-    }
-    OPCODE(LESSEQUAL) {
-      CvItem *l, *r;
-      if (CV_LIKELY(topTwoWhole(l, r))) {
-        const bool v = (cv_opWholeValue(l) <= cv_opWholeValue(r));
-        dropRight(r);
-        putLogical(l, v);
-        QUIET(1);
-      } else {
-        cv_opLessEqual();
-      }
-      NEXT(1);
-    }
-    OPCODE(GREATER) {
-      CvItem *l, *r;
-      if (CV_LIKELY(topTwoWhole(l, r))) {
-        const bool v = (cv_opWholeValue(l) > cv_opWholeValue(r));
-        dropRight(r);
-        putLogical(l, v);
-        QUIET(1);
-      } else {
-        cv_opGreater();
-      }
-      NEXT(1);
-    }
-    OPCODE(GREATEREQUAL) {
-      CvItem *l, *r;
-      if (CV_LIKELY(topTwoWhole(l, r))) {
-        const bool v = (cv_opWholeValue(l) >= cv_opWholeValue(r));
-        dropRight(r);
-        putLogical(l, v);
-        QUIET(1);
-      } else {
-        cv_opGreaterEqual();
-      }
-      NEXT(1);
-    }
-    OPCODE(INSTRING) cv_opInstring(); NEXT(1);
-    OPCODE(PLUS) {
-      CvItem *l, *r;
-      if (CV_LIKELY(topTwoWhole(l, r))) {
-        const int64_t v = (static_cast<int64_t>(cv_opWholeValue(l)) + cv_opWholeValue(r));
-        dropRight(r);
-        putWhole(l, v);
-        QUIET(1);
-      } else if (topTwoWithDouble(l, r)) {
-        int ld, rd;
-        const double lv = cv_opNumber(l, &ld);
-        const double rv = cv_opNumber(r, &rd);
-        dropRight(r);
-        putDouble(l, lv + rv, ld > rd ? ld : rd);
-        QUIET(1);
-      } else {
-        cv_opPlus();
-      }
-      NEXT(1);
-    }
-    OPCODE(MINUS) {
-      CvItem *l, *r;
-      if (CV_LIKELY(topTwoWhole(l, r))) {
-        const int64_t v = (static_cast<int64_t>(cv_opWholeValue(l)) - cv_opWholeValue(r));
-        dropRight(r);
-        putWhole(l, v);
-        QUIET(1);
-      } else if (topTwoWithDouble(l, r)) {
-        int ld, rd;
-        const double lv = cv_opNumber(l, &ld);
-        const double rv = cv_opNumber(r, &rd);
-        dropRight(r);
-        putDouble(l, lv - rv, ld > rd ? ld : rd);
-        QUIET(1);
-      } else {
-        cv_opMinus();
-      }
-      NEXT(1);
-    }
-    OPCODE(MULT) {
-      CvItem *l, *r;
-      if (CV_LIKELY(topTwoWhole(l, r))) {
-        const int64_t v = (static_cast<int64_t>(cv_opWholeValue(l)) * cv_opWholeValue(r));
-        dropRight(r);
-        putWhole(l, v);
-        QUIET(1);
-      } else if (topTwoWithDouble(l, r)) {
-        int ld, rd;
-        const double lv = cv_opNumber(l, &ld);
-        const double rv = cv_opNumber(r, &rd);
-        dropRight(r);
-        putDouble(l, lv * rv, ld + rd);
-        QUIET(1);
-      } else {
-        cv_opMult();
-      }
-      NEXT(1);
-    }
-    OPCODE(DIVIDE) cv_opDivide(); NEXT(1);
-    OPCODE(MODULUS) cv_opModulus(); NEXT(1);
-    OPCODE(POWER) cv_opPower(); NEXT(1);
-    OPCODE(NEGATE) cv_opNegate(); NEXT(1);
-    OPCODE(INC) cv_opInc(); NEXT(1);
-    OPCODE(DEC) cv_opDec(); NEXT(1);
-
-    // ---- arrays ----
-    OPCODE(ARRAYPUSH) {
-      if (CV_LIKELY(arrayPushSimple())) QUIET(1);
-      cv_vmArrayPush();
-      NEXT(1);
-    }
-    OPCODE(ARRAYPOP) {
-      if (CV_LIKELY(arrayPopSimple())) QUIET(1);
-      cv_vmArrayPop();
-      NEXT(1);
-    }
-    OPCODE(ARRAYDIM) cv_vmArrayDim(cv_pcU16(pc + 1)); NEXT(3);
-    OPCODE(ARRAYGEN) cv_vmArrayGen(cv_pcU16(pc + 1)); NEXT(3);
-
-    // ---- ends ----
-    OPCODE(ENDBLOCK) {
-      CvItem* top = cv_stackFromTop(-1);
-      if (CV_LIKELY(!CV_IS_COMPLEX(top) && !CV_IS_COMPLEX(&cv_stack.returnItem))) {
-        cv_itemCopySimple(&cv_stack.returnItem, top);  // cv_itemMove of a value that owns nothing
-        top->type = ITEM_NIL;
-      } else {
-        cv_itemMove(&cv_stack.returnItem, top);
-      }
-      --cv_stack.top;
-      goto endblock;
-    }
-  endblock: {
-      // The privates base goes back to what it was when the block started, so the
-      // function that evaluated the block releases its own privates when it ends.
-      // Privates the block made stay: they belong to that function, as before.
-      if (symbols) {
-        cv_memvarPrivatesBase();                       // nothing lies above the base now...
-        cv_memvarSetPrivatesBase(act->privatesBase);  // ...so this only restores it
-      }
-      cv_vm.sequenceBase = act->entrySequenceBase;
-      return;
-    }
-    OPCODE(ENDPROC) goto leave;
-
-    // ---- constants ----
-    OPCODE(FALSE) pushLogical(false); QUIET(1);
-    OPCODE(TRUE) pushLogical(true); QUIET(1);
-    OPCODE(ZERO) pushInteger(0); QUIET(1);
-    OPCODE(ONE) pushInteger(1); QUIET(1);
-    OPCODE(PUSHNIL) (*cv_stack.top)->type = ITEM_NIL; cv_stackPush(); QUIET(1);
-    OPCODE(PUSHBYTE) pushInteger(pc[1]); QUIET(2);
-    OPCODE(PUSHINT) pushInteger(cv_pcU16(pc + 1)); QUIET(3);
-    OPCODE(PUSHLONG) cv_itemPutNLConst(*cv_stack.top, cv_pcS32(pc + 1)); cv_stackPush(); QUIET(5);
-    OPCODE(PUSHDOUBLE)
-      cv_itemPutNDConst(*cv_stack.top, cv_pcDouble(pc + 1), pc[9], pc[10]);
-      cv_stackPush();
-      NEXT(11);
-    OPCODE(PUSHSTR) {
-      const uint16_t length = cv_pcU16(pc + 1);
-      cv_itemPutCL(*cv_stack.top, reinterpret_cast<const char*>(pc + 3), length);
-      cv_stackPush();
-      NEXT(3 + length);
-    }
-    OPCODE(PUSHSTRSHORT) {
-      const uint8_t length = pc[1];
-      cv_itemPutCL(*cv_stack.top, reinterpret_cast<const char*>(pc + 2), length);
-      cv_stackPush();
-      NEXT(2 + length);
-    }
-
-    // ---- frames, locals, statics ----
-    OPCODE(FRAME) {
-      // The common case: no extra arguments to clear; missing slots are pushed as NIL.
-      const uint8_t locals = pc[1], params = pc[2];
-      if (CV_LIKELY((*cv_stack.base)->item.asSymbol.paramcnt <= params)) {
-        pushMissingSlots(static_cast<int>(cv_stack.top - cv_stack.base) - 2, locals + params);
-        QUIET(3);
-      }
-      frame(locals, params);
-      NEXT(3);
-    }
-    OPCODE(SFRAME) cv_stack.statics = static_cast<int32_t>(symbols[cv_pcU16(pc + 1)].value.staticsBase); NEXT(3);
-    OPCODE(STATICS) statics(&symbols[cv_pcU16(pc + 1)], cv_pcU16(pc + 3)); NEXT(5);
-    OPCODE(PUSHLOCAL) pushCopyOf(localItem(cv_pcS16(pc + 1))); QUIET(3);
-    OPCODE(PUSHLOCALNEAR) pushCopyOf(localItem(static_cast<int8_t>(pc[1]))); QUIET(2);
-    OPCODE(POPLOCAL) popLocal(cv_pcS16(pc + 1)); QUIET(3);
-    OPCODE(POPLOCALNEAR) popLocal(static_cast<int8_t>(pc[1])); QUIET(2);
-    OPCODE(PUSHLOCALREF) pushLocalRef(cv_pcS16(pc + 1)); QUIET(3);
-    OPCODE(PUSHSTATIC) pushStatic(cv_pcU16(pc + 1)); NEXT(3);
-    OPCODE(POPSTATIC) popStatic(cv_pcU16(pc + 1)); NEXT(3);
-    OPCODE(PUSHSTATICREF) pushStaticRef(cv_pcU16(pc + 1)); NEXT(3);
-    OPCODE(PUSHSELF) pushCopyOf(cv_stackSelf()); QUIET(1);
-
-    // ---- stack ----
-    OPCODE(POP) cv_stackPop(); QUIET(1);
-    OPCODE(DUPLICATE) pushCopyOf(cv_stackFromTop(-1)); QUIET(1);
-    OPCODE(DUPLTWO) {
-      pushCopyOf(cv_stackFromTop(-2));
-      pushCopyOf(cv_stackFromTop(-2));
-      NEXT(1);
-    }
-    OPCODE(RETVALUE) {
-      popInto(&cv_stack.returnItem);
-      NEXT(1);
-    }
-
-    // ---- jumps ----
-    OPCODE(JUMPNEAR) QUIET(static_cast<int8_t>(pc[1]));
-    OPCODE(JUMP) QUIET(cv_pcS16(pc + 1));
-    OPCODE(JUMPFAR) QUIET(cv_pcS24(pc + 1));
-    OPCODE(JUMPFALSENEAR) {
-      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? 2 : static_cast<int8_t>(pc[1]));
-      NEXT(cv_vmPopLogical() ? 2 : static_cast<int8_t>(pc[1]));
-    }
-    OPCODE(JUMPFALSE) {
-      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? 3 : cv_pcS16(pc + 1));
-      NEXT(cv_vmPopLogical() ? 3 : cv_pcS16(pc + 1));
-    }
-    OPCODE(JUMPFALSEFAR) {
-      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? 4 : cv_pcS24(pc + 1));
-      NEXT(cv_vmPopLogical() ? 4 : cv_pcS24(pc + 1));
-    }
-    OPCODE(JUMPTRUENEAR) {
-      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? static_cast<int8_t>(pc[1]) : 2);
-      NEXT(cv_vmPopLogical() ? static_cast<int8_t>(pc[1]) : 2);
-    }
-    OPCODE(JUMPTRUE) {
-      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? cv_pcS16(pc + 1) : 3);
-      NEXT(cv_vmPopLogical() ? cv_pcS16(pc + 1) : 3);
-    }
-    OPCODE(JUMPTRUEFAR) {
-      if (CV_LIKELY(logicalOnTop())) QUIET(popLogicalOnTop() ? cv_pcS24(pc + 1) : 4);
-      NEXT(cv_vmPopLogical() ? cv_pcS24(pc + 1) : 4);
-    }
-    OPCODE(FORTEST) {
-      if (CV_LIKELY(forTestWhole())) QUIET(1);
-      forTestSlow();
-      NEXT(1);
-    }
-
-    // ---- calls and messages ----
-    OPCODE(PUSHSYM) cv_stackPushSymbol(&symbols[cv_pcU16(pc + 1)]); QUIET(3);
-    OPCODE(PUSHSYMNEAR) cv_stackPushSymbol(&symbols[pc[1]]); QUIET(2);
-    OPCODE(MPUSHSYM) cv_stackPushSymbol(dynSymbol(pc + 1)); NEXT(5);
-    OPCODE(MESSAGE) message(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(MMESSAGE) message(dynSymbol(pc + 1)); NEXT(5);
-    OPCODE(DO) cv_vmDo(cv_pcU16(pc + 1)); NEXT(3);
-    OPCODE(DOSHORT) cv_vmDo(pc[1]); NEXT(2);
-    OPCODE(FUNCTION)
-      cv_itemClear(&cv_stack.returnItem);
-      cv_vmDo(cv_pcU16(pc + 1));
-      cv_stackPushItem(&cv_stack.returnItem);
-      NEXT(3);
-    OPCODE(FUNCTIONSHORT)
-      cv_itemClear(&cv_stack.returnItem);
-      cv_vmDo(pc[1]);
-      cv_stackPushItem(&cv_stack.returnItem);
-      NEXT(2);
-    OPCODE(SEND)
-      cv_itemClear(&cv_stack.returnItem);
-      if (!sendDirect(cv_pcU16(pc + 1))) cv_vmSend(cv_pcU16(pc + 1));
-      cv_stackPushItem(&cv_stack.returnItem);
-      NEXT(3);
-    OPCODE(SENDSHORT)
-      cv_itemClear(&cv_stack.returnItem);
-      if (!sendDirect(pc[1])) cv_vmSend(pc[1]);
-      cv_stackPushItem(&cv_stack.returnItem);
-      NEXT(2);
-    OPCODE(FUNCPTR) funcPtr(); NEXT(1);
-
-    // ---- blocks ----
-    OPCODE(PUSHBLOCK) {
-      const uint16_t size = cv_pcU16(pc + 1);
-      const uint16_t params = cv_pcU16(pc + 3);
-      const uint16_t count = cv_pcU16(pc + 5);
-      cv_blockPush(cv_blockNew(pc + 7 + 2 * count, count, pc + 7, symbols), params);
-      NEXT(size);
-    }
-    OPCODE(PUSHBLOCKSHORT) {
-      const uint8_t size = pc[1];
-      cv_blockPush(cv_blockNew(pc + 2, 0, nullptr, symbols), 0);
-      NEXT(size);
-    }
-    OPCODE(MPUSHBLOCK) {
-      const uint16_t size = cv_pcU16(pc + 1);
-      const uint16_t params = cv_pcU16(pc + 3);
-      cv_blockPush(cv_blockNewMacro(pc + 5, size > 5 ? size - 5u : 0u), params);
-      NEXT(size);
-    }
-
-    // ---- sequences ----
-    OPCODE(SEQBEGIN) seqBegin(act->pcode, pc, &act->canRecover); NEXT(4);
-    OPCODE(SEQEND) {
-      seqClose(&act->canRecover);
-      cv_stackPop();  // the break-value slot
-      NEXT(cv_pcS24(pc + 1));
-    }
-    OPCODE(SEQRECOVER) seqClose(&act->canRecover); NEXT(1);
-
-    // ---- memory variables, fields, aliases ----
-    // Values are read into a slot pushed first, so an error handler that runs during the
-    // read finds the slot below its own frame.
-    OPCODE(PUSHMEMVAR) cv_stackPushNil(); cv_memvarGetValue(cv_stackFromTop(-1), &symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(MPUSHMEMVAR) cv_stackPushNil(); cv_memvarGetValue(cv_stackFromTop(-1), dynSymbol(pc + 1)); NEXT(5);
-    OPCODE(PUSHMEMVARREF) cv_stackPushNil(); cv_memvarGetRefer(cv_stackFromTop(-1), &symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(MPUSHMEMVARREF) cv_stackPushNil(); cv_memvarGetRefer(cv_stackFromTop(-1), dynSymbol(pc + 1)); NEXT(5);
-    OPCODE(POPMEMVAR) cv_memvarSetValue(&symbols[cv_pcU16(pc + 1)], cv_stackFromTop(-1)); cv_stackPop(); NEXT(3);
-    OPCODE(MPOPMEMVAR) cv_memvarSetValue(dynSymbol(pc + 1), cv_stackFromTop(-1)); cv_stackPop(); NEXT(5);
-    OPCODE(PARAMETER) {
-      const uint8_t n = pc[3];
-      const CvItem* frameItem = *cv_stack.base;
-      const CvItem* value = nullptr;
-      if (n >= 1 && n <= frameItem->item.asSymbol.paramcnt) value = cv_stack.base[n + 1];
-      cv_memvarNewParameter(&symbols[cv_pcU16(pc + 1)], value);
-      NEXT(4);
-    }
-    OPCODE(PUSHVARIABLE) cv_vmPushVariable(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(MPUSHVARIABLE) cv_vmPushVariable(dynSymbol(pc + 1)); NEXT(5);
-    OPCODE(POPVARIABLE) cv_vmPopVariable(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(PUSHFIELD) cv_vmPushField(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(MPUSHFIELD) cv_vmPushField(dynSymbol(pc + 1)); NEXT(5);
-    OPCODE(POPFIELD) cv_vmPopField(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(MPOPFIELD) cv_vmPopField(dynSymbol(pc + 1)); NEXT(5);
-    OPCODE(PUSHALIAS) cv_vmPushAlias(); NEXT(1);
-    OPCODE(POPALIAS) cv_vmPopAlias(); NEXT(1);
-    OPCODE(SWAPALIAS) cv_vmSwapAlias(); NEXT(1);
-    OPCODE(PUSHALIASEDFIELD) cv_vmPushAliasedField(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(PUSHALIASEDFIELDNEAR) cv_vmPushAliasedField(&symbols[pc[1]]); NEXT(2);
-    OPCODE(MPUSHALIASEDFIELD) cv_vmPushAliasedField(dynSymbol(pc + 1)); NEXT(5);
-    OPCODE(POPALIASEDFIELD) cv_vmPopAliasedField(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(POPALIASEDFIELDNEAR) cv_vmPopAliasedField(&symbols[pc[1]]); NEXT(2);
-    OPCODE(MPOPALIASEDFIELD) cv_vmPopAliasedField(dynSymbol(pc + 1)); NEXT(5);
-    OPCODE(PUSHALIASEDVAR) cv_vmPushAliasedVar(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(MPUSHALIASEDVAR) cv_vmPushAliasedVar(dynSymbol(pc + 1)); NEXT(5);
-    OPCODE(POPALIASEDVAR) cv_vmPopAliasedVar(&symbols[cv_pcU16(pc + 1)]); NEXT(3);
-    OPCODE(MPOPALIASEDVAR) cv_vmPopAliasedVar(dynSymbol(pc + 1)); NEXT(5);
-
-    // ---- macros ----
-    OPCODE(MACROPOP) cv_vmMacroRun(OP_MACROPOP, pc[1]); NEXT(2);
-    OPCODE(MACROPOPALIASED) cv_vmMacroRun(OP_MACROPOPALIASED, pc[1]); NEXT(2);
-    OPCODE(MACROPUSH) cv_vmMacroRun(OP_MACROPUSH, pc[1]); NEXT(2);
-    OPCODE(MACROPUSHPARE) cv_vmMacroRun(OP_MACROPUSHPARE, pc[1]); NEXT(2);
-    OPCODE(MACROPUSHALIASED) cv_vmMacroRun(OP_MACROPUSHALIASED, pc[1]); NEXT(2);
-    OPCODE(MACROSYMBOL) cv_vmMacroRun(OP_MACROSYMBOL, 0); NEXT(1);
-    OPCODE(MACROTEXT) cv_vmMacroRun(OP_MACROTEXT, 0); NEXT(1);
-    OPCODE(MACROPUSHARG) {
-      const uint32_t values = cv_vmMacroRun(OP_MACROPUSHARG, pc[1]);
-      cv_vmMacroPushArg(values, pc + 2, symbols);
-      NEXT(cv_pcodeLength(pc));
-    }
-    OPCODE(MACROPUSHLIST) cv_vmMacroPushList(cv_vmMacroRun(OP_MACROPUSHLIST, pc[1])); NEXT(2);
-    OPCODE(MACROPUSHINDEX) {
-      const bool skip = cv_vmMacroPushIndex(cv_vmMacroRun(OP_MACROPUSHINDEX, pc[1]));
-      NEXT(skip && pc[2] == OP_ARRAYPUSH ? 3 : 2);
-    }
-    OPCODE(MACROLIST) cv_vmMacroList(); NEXT(1);
-    OPCODE(MACROLISTEND) cv_vmMacroListEnd(); NEXT(1);
-
-    // ---- lines and the debugger ----
-    OPCODE(LINE) {
-      const uint16_t line = cv_pcU16(pc + 1);
-      (*cv_stack.base)->item.asSymbol.lineno = line;
-      if (CV_UNLIKELY(cv_vm.debugging && cv_vm.showLines)) {
-        cv_vmDebugLine(line);
-        NEXT(3);
-      }
-      QUIET(3);
-    }
-    OPCODE(LOCALNAME) {
-      const uint32_t length = cv_pcodeLength(pc);
-      cv_vmDebugLocalName(cv_pcU16(pc + 1), reinterpret_cast<const char*>(pc + 3));
-      NEXT(length);
-    }
-    OPCODE(STATICNAME) {
-      const uint32_t length = cv_pcodeLength(pc);
-      cv_vmDebugStaticName(pc[1], cv_pcU16(pc + 2), reinterpret_cast<const char*>(pc + 4));
-      NEXT(length);
-    }
-    OPCODE(MODULENAME) {
-      const uint32_t length = cv_pcodeLength(pc);
-      cv_vmDebugModuleName(reinterpret_cast<const char*>(pc + 1));
-      NEXT(length);
-    }
-    OPCODE(NOOP) QUIET(1);
-
-#include "vm/execute_fused.inc"
-
-#ifdef CV_COMPUTED_GOTO
-  op_bad:
-    badOpcode();
+  // ---- the families (vm/xops.def) ----
+#define XH_Plain(name, words, opcode, a, b, c, d)
+#define XH_Call(name, words, opcode, a, b, c, d)
+// The families run out of line (vm/xfamily.h).
+#define XH_OUT(name)                                              \
+  x_##name : {                                                    \
+    const uintptr_t n_ = cv_x_##name(ip);                         \
+    ip = reinterpret_cast<const CvXWord*>(n_ & ~uintptr_t{1});    \
+    if (CV_UNLIKELY(n_ & 1) && cv_vmAttention()) goto request;       \
+    DISPATCH();                                                   \
   }
-#else
-    default: badOpcode();
+#define XH_OUT7(name, words, opcode, a, b, c, d) XH_OUT(name)
+// The hot ones (vm/xhot.def) in line.
+#define XH_IN_Binary(name, words, opcode, a, b, c, d)                                   \
+  x_##name : {                                                                          \
+    const int r_ = cvx::binary<opcode, CvXMode::a, CvXMode::b, CvXDest::d>(ip);         \
+    if (CV_LIKELY(r_ >= 0)) XEXIT_##d(r_, words);                                       \
+    goto slow;                                                                          \
   }
-#endif
+#define XH_IN_ArrayPush(name, words, opcode, a, b, c, d)                                \
+  x_##name : {                                                                          \
+    const int r_ = cvx::arrayPush<CvXMode::a, CvXMode::b, CvXDest::d>(ip);             \
+    if (CV_LIKELY(r_ >= 0)) XEXIT_##d(r_, words);                                       \
+    goto slow;                                                                          \
+  }
+#define XH_IN_ArrayPop(name, words, opcode, a, b, c, d)                                 \
+  x_##name : {                                                                          \
+    const int r_ = cvx::arrayPop<CvXMode::a, CvXMode::b, CvXMode::c>(ip);              \
+    if (CV_LIKELY(r_ >= 0)) QUIET(words);                                               \
+    goto slow;                                                                          \
+  }
+#define XH_IN_ForTest(name, words, opcode, a, b, c, d)                                  \
+  x_##name : {                                                                          \
+    const int r_ = cvx::forTest<CvXMode::a, CvXMode::b, CvXMode::c, CvXDest::d>(ip);     \
+    if (CV_LIKELY(r_ >= 0)) XEXIT_##d(r_, words);                                       \
+    goto slow;                                                                          \
+  }
+#define XH_IN_Unary(name, words, opcode, a, b, c, d)                                    \
+  x_##name : {                                                                          \
+    const int r_ = cvx::unary<opcode, CvXMode::a, CvXDest::d>(ip);                     \
+    if (CV_LIKELY(r_ >= 0)) QUIET(words);                                               \
+    goto slow;                                                                          \
+  }
+#define XH_Binary(name, words, opcode, a, b, c, d) \
+  CV_XIF(CV_XIS_HOT(name))(XH_IN_Binary, XH_OUT7)(name, words, opcode, a, b, c, d)
+#define XH_ArrayPush(name, words, opcode, a, b, c, d) \
+  CV_XIF(CV_XIS_HOT(name))(XH_IN_ArrayPush, XH_OUT7)(name, words, opcode, a, b, c, d)
+#define XH_ArrayPop(name, words, opcode, a, b, c, d) \
+  CV_XIF(CV_XIS_HOT(name))(XH_IN_ArrayPop, XH_OUT7)(name, words, opcode, a, b, c, d)
+#define XH_ForTest(name, words, opcode, a, b, c, d) \
+  CV_XIF(CV_XIS_HOT(name))(XH_IN_ForTest, XH_OUT7)(name, words, opcode, a, b, c, d)
+#define XH_Unary(name, words, opcode, a, b, c, d) \
+  CV_XIF(CV_XIS_HOT(name))(XH_IN_Unary, XH_OUT7)(name, words, opcode, a, b, c, d)
+#define XH_PopLocal(name, words, opcode, a, b, c, d) \
+  x_##name : cvx::popLocal<CvXMode::a>(ip);          \
+  QUIET(words);
+#define XH_RetValue(name, words, opcode, a, b, c, d) \
+  x_##name : cvx::retValue<CvXMode::a>(ip);          \
+  QUIET(words);
+#define XH_Return(name, words, opcode, a, b, c, d) \
+  x_##name : cvx::retValue<CvXMode::a>(ip);        \
+  goto leave;
+#define XH_Jump(name, words, opcode, a, b, c, d)                  \
+  x_##name : {                                                    \
+    const int r_ = cvx::condition<CvXMode::a>(ip);                \
+    if (CV_LIKELY(r_ >= 0)) XEXIT_##d(r_, words);                 \
+    goto slow;                                                    \
+  }
+#define XH_Message(name, words, opcode, a, b, c, d)                           \
+  x_##name : {                                                                \
+    if (CvXMode::a == CvXMode::S) {                                           \
+      message(ip[3].symbol);                                                  \
+    } else {                                                                  \
+      messageTo(cv_stack.base[ip[2].n], ip[3].symbol);                         \
+    }                                                                         \
+    QUIET(words);                                                             \
+  }
+#define CV_XOP(name, words, family, opcode, a, b, c, d) XH_##family(name, words, opcode, a, b, c, d)
+#include "vm/xops.def"
+#undef CV_XOP
+
+slow:
+  ip = cv_xSlow(ip);
+  if (CV_UNLIKELY(cv_vmAttention())) goto request;
+  DISPATCH();
+
+  // ---- operators with no family ----
+  XOP(AND) cv_opAnd(); NEXT(2);
+  XOP(OR) cv_opOr(); NEXT(2);
+  XOP(POWER) cv_opPower(); NEXT(2);
+  XOP(ARRAYDIM) cv_vmArrayDim(static_cast<uint16_t>(ip[2].n)); NEXT(3);
+  XOP(ARRAYGEN) cv_vmArrayGen(static_cast<uint16_t>(ip[2].n)); NEXT(3);
+
+  // ---- ends ----
+  XOP(ENDBLOCK) {
+    CvItem* top = cv_stackFromTop(-1);
+    CvItem* result = &cv_stack.returnItem;
+    if (CV_UNLIKELY(CV_IS_COMPLEX(result))) cv_itemClearSlow(result);
+    *result = *top;
+    top->type = ITEM_NIL;
+    --cv_stack.top;
+    // The privates base goes back to what it was when the block started, so the
+    // function that evaluated the block releases its own privates when it ends.
+    // Privates the block made stay: they belong to that function, as before.
+    if (act->code->symbols) {
+      cv_memvarPrivatesBase();                       // nothing lies above the base now...
+      cv_memvarSetPrivatesBase(act->privatesBase);  // ...so this only restores it
+    }
+    cv_vm.sequenceBase = act->entrySequenceBase;
+    if (act->caller) {
+      const Resume r = leaveCall(act);
+      ip = r.ip;
+      act = r.act;
+      if (CV_UNLIKELY(cv_vmAttention())) goto request;
+      DISPATCH();
+    }
+    return;
+  }
+  XOP(ENDPROC) goto leave;
+  XOP(BAD) badOpcode();
+
+  // ---- constants ----
+  XOP(PUSHNIL) (*cv_stack.top)->type = ITEM_NIL; cv_stackPush(); QUIET(2);
+  XOP(PUSHK) cvx::constInto(*cv_stack.top, ip[2].item); cv_stackPush(); QUIET(3);
+  XOP(PUSHDOUBLE) {
+    const uint8_t* pc = ip[2].pcode;
+    cv_itemPutNDConst(*cv_stack.top, cv_pcDouble(pc + 1), pc[9], pc[10]);
+    cv_stackPush();
+    QUIET(3);
+  }
+
+  // ---- frames, locals, statics ----
+  XOP(FRAME) frame(static_cast<int>(ip[2].n), static_cast<int>(ip[3].n)); QUIET(4);
+  XOP(SFRAME) cv_stack.statics = static_cast<int32_t>(ip[2].symbol->value.staticsBase); QUIET(3);
+  XOP(STATICS) statics(ip[2].symbol, ip[3].n); NEXT(4);
+  XOP(PUSHLOCAL) pushCopyOf(cv_stack.base[ip[2].n]); QUIET(3);
+  XOP(PUSHDETACHED) pushCopyOf(detached(ip[2].n)); QUIET(3);
+  XOP(POPDETACHED) {
+    CvItem* dest = detached(ip[2].n);
+    if (CV_IS_BYREF(dest)) dest = cv_itemUnRef(dest);
+    popInto(dest);
+    QUIET(3);
+  }
+  XOP(PUSHLOCALREF) pushLocalRef(static_cast<int>(ip[2].n)); QUIET(3);
+  XOP(PUSHSTATIC) pushStatic(ip[2].n); NEXT(3);
+  XOP(POPSTATIC) popStatic(ip[2].n); NEXT(3);
+  XOP(PUSHSTATICREF) pushStaticRef(ip[2].n); NEXT(3);
+
+  // ---- stack ----
+  XOP(POP) cv_stackPop(); QUIET(2);
+  XOP(DUPLICATE) pushCopyOf(cv_stackFromTop(-1)); QUIET(2);
+  XOP(DUPLTWO) {
+    pushCopyOf(cv_stackFromTop(-2));
+    pushCopyOf(cv_stackFromTop(-2));
+    NEXT(2);
+  }
+
+  // ---- jumps ----
+  XOP(JUMP) ip = ip[2].to; DISPATCH();
+
+  // ---- calls and messages ----
+  XOP(PUSHSYM) cv_stackPushSymbol(ip[2].symbol); QUIET(3);
+  XOP(PUSHFUNC) {
+    cv_stackRoomFor(2);
+    putSymbol(*cv_stack.top, ip[2].symbol);
+    ++cv_stack.top;
+    (*cv_stack.top)->type = ITEM_NIL;
+    ++cv_stack.top;
+    QUIET(3);
+  }
+  XOP(MPUSHSYM) cv_stackPushSymbol(dynSymbol(ip[2].n)); NEXT(3);
+  XOP(MMESSAGE) message(dynSymbol(ip[2].n)); NEXT(3);
+  XOP(FUNCTION)
+  XOP(FUNCTION_L)
+  XOP(FUNCTION_N)
+  XOP(DO) {
+    // cv_vmDo's call: a compiled function runs in this loop, a native one in its frame;
+    // the rare conditions it watches take its own road.
+    const int argc = static_cast<int>(ip[2].n);
+    if (ip[1].desc.op != XO_DO) clearReturnItem();
+    if (CV_LIKELY(!(cv_vm.callWatch | cv_vm.argLevel))) {
+      CvItem** const call = cv_stack.top - (argc + 2);
+      if (CV_LIKELY(call >= cv_stack.items) && CV_LIKELY((*call)->type == ITEM_SYMBOL) &&
+          CV_LIKELY(call[1]->type == ITEM_NIL)) {
+        if (const CvFunc function = cv_vmFunctionOf((*call)->item.asSymbol.value)) {
+          if (function == CV_FUNC_EVAL && argc >= 1) {
+            const CvItem* block = call[2];
+            if (CV_IS_BYREF(block)) block = cv_itemUnRef(const_cast<CvItem*>(block));
+            if (block->type == ITEM_BLOCK) {
+              if (CV_UNLIKELY(cv_hooks.pollKeyboard != nullptr)) cv_hooks.pollKeyboard();
+              const Resume r = enterEval(ip, act);
+              ip = r.ip;
+              act = r.act;
+              DISPATCH();
+            }
+          }
+          if (CV_UNLIKELY(cv_hooks.pollKeyboard != nullptr)) cv_hooks.pollKeyboard();
+          if (const CvXFunction* callee = calleeOf(ip, function)) ENTER(callee, 6);
+          callNativeAt(call, function, static_cast<uint16_t>(argc));
+          goto call_done;
+        }
+      }
+    }
+    cv_vmDo(static_cast<uint16_t>(argc));
+    goto call_done;
+  }
+  XOP(SEND)
+  XOP(SEND_L)
+  XOP(SEND_N) {
+    // cv_vmSend's common case: a message to an object. The site keeps what the message
+    // meant for the class it went to last, under the class layer's table generation: a
+    // data member read or written in place (as cv_hooks.sendInPlace answers it), or a
+    // compiled method, run in this loop. Anything else asks the class layer, which
+    // answers a data member in place or names the method.
+    const int argc = static_cast<int>(ip[2].n);
+    clearReturnItem();
+    if (CV_LIKELY(!cv_vmSendIsRare()) && CV_LIKELY(cv_hooks.sendInPlace != nullptr)) {
+      CvItem** const call = cv_stack.top - (argc + 2);
+      const CvItem* const self = call[1];
+      CvArrayBody* const body = self->type == ITEM_ARRAY ? self->item.asArray.value : nullptr;
+      CvSymbol* const message = (*call)->item.asSymbol.value;
+      if (body && message == ip[6].symbol && body->classHandle == ip[7].send.classHandle &&
+          *cv_hooks.classGeneration == ip[7].send.generation && !body->castFrom) {
+        const uint16_t slot = ip[7].send.slot;
+        if (slot == 0) ENTER(ip[4].callee, 8);
+        if (slot <= body->length) {
+          sendData(call, body, slot, argc);
+          goto send_done;
+        }
+      }
+      CvFunc method = nullptr;
+      remember(ip, call, argc);
+      if (cv_hooks.sendInPlace(static_cast<uint16_t>(argc), &method)) goto send_done;
+      if (method) {
+        if (const CvXFunction* callee = calleeOf(ip, method)) {
+          rememberMethod(ip, call);
+          ENTER(callee, 8);
+        }
+        callNative(method, static_cast<uint16_t>(argc));
+        goto send_done;
+      }
+    }
+    cv_vmSend(static_cast<uint16_t>(argc));
+    goto send_done;
+  }
+send_done: {
+    const intptr_t after = ip[5].n;
+    ip += 8;
+    if (CV_UNLIKELY(afterCall(after) || cv_vm.service)) goto request;
+    DISPATCH();
+  }
+call_done: {
+    const intptr_t after = ip[5].n;
+    ip += 6;
+    if (CV_UNLIKELY(afterCall(after) || cv_vm.service)) goto request;
+    DISPATCH();
+  }
+  XOP(FUNCPTR) funcPtr(); NEXT(2);
+
+  // ---- blocks ----
+  XOP(PUSHBLOCK) {
+    const uint8_t* pc = ip[2].pcode;
+    const uint16_t count = cv_pcU16(pc + 5);
+    CvBlockBody* body = cv_blockNew(pc + 7 + 2 * count, count, pc + 7, act->code->symbols);
+    if (act->code->forever) body->xcode = ip[3].code;
+    cv_blockPush(body, cv_pcU16(pc + 3));
+    NEXT(4);
+  }
+  XOP(PUSHBLOCKSHORT) {
+    CvBlockBody* body = cv_blockNew(ip[2].pcode + 2, 0, nullptr, act->code->symbols);
+    if (act->code->forever) body->xcode = ip[3].code;
+    cv_blockPush(body, 0);
+    NEXT(4);
+  }
+  XOP(MPUSHBLOCK) {
+    const uint8_t* pc = ip[2].pcode;
+    const uint16_t size = cv_pcU16(pc + 1);
+    cv_blockPush(cv_blockNewMacro(pc + 5, size > 5 ? size - 5u : 0u), cv_pcU16(pc + 3));
+    NEXT(3);
+  }
+
+  // ---- sequences ----
+  XOP(SEQBEGIN) seqBegin(ip[2].n, &act->canRecover); NEXT(3);
+  XOP(SEQEND) {
+    seqClose(&act->canRecover);
+    cv_stackPop();  // the break-value slot
+    ip = ip[2].to;
+    if (CV_UNLIKELY(cv_vmAttention())) goto request;
+    DISPATCH();
+  }
+  XOP(SEQRECOVER) seqClose(&act->canRecover); NEXT(2);
+
+  // ---- memory variables, fields, aliases ----
+  // Values are read into a slot pushed first, so an error handler that runs during the
+  // read finds the slot below its own frame.
+  XOP(PUSHMEMVAR) cv_stackPushNil(); cv_memvarGetValue(cv_stackFromTop(-1), ip[2].symbol); NEXT(3);
+  XOP(MPUSHMEMVAR) cv_stackPushNil(); cv_memvarGetValue(cv_stackFromTop(-1), dynSymbol(ip[2].n)); NEXT(3);
+  XOP(PUSHMEMVARREF) cv_stackPushNil(); cv_memvarGetRefer(cv_stackFromTop(-1), ip[2].symbol); NEXT(3);
+  XOP(MPUSHMEMVARREF) cv_stackPushNil(); cv_memvarGetRefer(cv_stackFromTop(-1), dynSymbol(ip[2].n)); NEXT(3);
+  XOP(POPMEMVAR) cv_memvarSetValue(ip[2].symbol, cv_stackFromTop(-1)); cv_stackPop(); NEXT(3);
+  XOP(MPOPMEMVAR) cv_memvarSetValue(dynSymbol(ip[2].n), cv_stackFromTop(-1)); cv_stackPop(); NEXT(3);
+  XOP(PARAMETER) {
+    const intptr_t n = ip[3].n;
+    const CvItem* frameItem = *cv_stack.base;
+    const CvItem* value = nullptr;
+    if (n >= 1 && n <= frameItem->item.asSymbol.paramcnt) value = cv_stack.base[n + 1];
+    cv_memvarNewParameter(ip[2].symbol, value);
+    NEXT(4);
+  }
+  XOP(PUSHVARIABLE) cv_vmPushVariable(ip[2].symbol); NEXT(3);
+  XOP(MPUSHVARIABLE) cv_vmPushVariable(dynSymbol(ip[2].n)); NEXT(3);
+  XOP(POPVARIABLE) cv_vmPopVariable(ip[2].symbol); NEXT(3);
+  XOP(PUSHFIELD) cv_vmPushField(ip[2].symbol); NEXT(3);
+  XOP(MPUSHFIELD) cv_vmPushField(dynSymbol(ip[2].n)); NEXT(3);
+  XOP(POPFIELD) cv_vmPopField(ip[2].symbol); NEXT(3);
+  XOP(MPOPFIELD) cv_vmPopField(dynSymbol(ip[2].n)); NEXT(3);
+  XOP(PUSHALIAS) cv_vmPushAlias(); NEXT(2);
+  XOP(POPALIAS) cv_vmPopAlias(); NEXT(2);
+  XOP(SWAPALIAS) cv_vmSwapAlias(); NEXT(2);
+  XOP(PUSHALIASEDFIELD) cv_vmPushAliasedField(ip[2].symbol); NEXT(3);
+  XOP(MPUSHALIASEDFIELD) cv_vmPushAliasedField(dynSymbol(ip[2].n)); NEXT(3);
+  XOP(POPALIASEDFIELD) cv_vmPopAliasedField(ip[2].symbol); NEXT(3);
+  XOP(MPOPALIASEDFIELD) cv_vmPopAliasedField(dynSymbol(ip[2].n)); NEXT(3);
+  XOP(PUSHALIASEDVAR) cv_vmPushAliasedVar(ip[2].symbol); NEXT(3);
+  XOP(MPUSHALIASEDVAR) cv_vmPushAliasedVar(dynSymbol(ip[2].n)); NEXT(3);
+  XOP(POPALIASEDVAR) cv_vmPopAliasedVar(ip[2].symbol); NEXT(3);
+  XOP(MPOPALIASEDVAR) cv_vmPopAliasedVar(dynSymbol(ip[2].n)); NEXT(3);
+
+  // ---- macros ----
+  XOP(MACROPOP) cv_vmMacroRun(OP_MACROPOP, static_cast<uint8_t>(ip[2].n)); NEXT(3);
+  XOP(MACROPOPALIASED) cv_vmMacroRun(OP_MACROPOPALIASED, static_cast<uint8_t>(ip[2].n)); NEXT(3);
+  XOP(MACROPUSH) cv_vmMacroRun(OP_MACROPUSH, static_cast<uint8_t>(ip[2].n)); NEXT(3);
+  XOP(MACROPUSHPARE) cv_vmMacroRun(OP_MACROPUSHPARE, static_cast<uint8_t>(ip[2].n)); NEXT(3);
+  XOP(MACROPUSHALIASED) cv_vmMacroRun(OP_MACROPUSHALIASED, static_cast<uint8_t>(ip[2].n)); NEXT(3);
+  XOP(MACROSYMBOL) cv_vmMacroRun(OP_MACROSYMBOL, 0); NEXT(2);
+  XOP(MACROTEXT) cv_vmMacroRun(OP_MACROTEXT, 0); NEXT(2);
+  XOP(MACROPUSHARG) {
+    const uint32_t values = cv_vmMacroRun(OP_MACROPUSHARG, static_cast<uint8_t>(ip[2].n));
+    cv_vmMacroPushArg(values, ip[3].pcode, act->code->symbols);
+    NEXT(4);
+  }
+  XOP(MACROPUSHLIST) cv_vmMacroPushList(cv_vmMacroRun(OP_MACROPUSHLIST, static_cast<uint8_t>(ip[2].n))); NEXT(3);
+  XOP(MACROPUSHINDEX) {
+    const bool skip = cv_vmMacroPushIndex(cv_vmMacroRun(OP_MACROPUSHINDEX, static_cast<uint8_t>(ip[2].n)));
+    ip = skip ? ip[3].to : ip + 4;
+    if (CV_UNLIKELY(cv_vmAttention())) goto request;
+    DISPATCH();
+  }
+  XOP(MACROLIST) cv_vmMacroList(); NEXT(2);
+  XOP(MACROLISTEND) cv_vmMacroListEnd(); NEXT(2);
+
+  // ---- lines and the debugger ----
+  XOP(LINE) {
+    const uint16_t line = static_cast<uint16_t>(ip[2].n);
+    (*cv_stack.base)->item.asSymbol.lineno = line;
+    if (CV_UNLIKELY(cv_vm.debugging && cv_vm.showLines)) {
+      cv_vmDebugLine(line);
+      NEXT(3);
+    }
+    QUIET(3);
+  }
+  XOP(LOCALNAME) {
+    const uint8_t* pc = ip[2].pcode;
+    cv_vmDebugLocalName(cv_pcU16(pc + 1), reinterpret_cast<const char*>(pc + 3));
+    NEXT(3);
+  }
+  XOP(STATICNAME) {
+    const uint8_t* pc = ip[2].pcode;
+    cv_vmDebugStaticName(pc[1], cv_pcU16(pc + 2), reinterpret_cast<const char*>(pc + 4));
+    NEXT(3);
+  }
+  XOP(MODULENAME) cv_vmDebugModuleName(reinterpret_cast<const char*>(ip[2].pcode + 1)); NEXT(3);
 
 request:
   switch (cv_vm.request) {
@@ -1333,7 +1197,7 @@ request:
       if (act->canRecover) {
         const int32_t base = cv_vm.sequenceBase;
         cv_stackTrimTo(base);
-        pc = act->pcode + cv_stackAt(base - 3)->item.asLong.value;
+        ip = act->code->at(static_cast<uint32_t>(cv_stackAt(base - 3)->item.asLong.value));
         cv_vm.request = 0;
         DISPATCH();
       }
@@ -1350,24 +1214,24 @@ request:
   }
 
 leave:
-  if (symbols) cv_memvarSetPrivatesBase(act->privatesBase);
+  if (act->code->symbols) cv_memvarSetPrivatesBase(act->privatesBase);
   cv_vm.sequenceBase = act->entrySequenceBase;
   if (act->caller) {
-    // A callee run in line ends: cv_vmDo's epilogue, then the caller goes on after its
-    // call. The activation is given back first: clearing the callee's slots may run
-    // code that calls in line and takes it again.
-    const Activation* const done = act;
-    s_inlineNext = act;
-    act = act->caller;
-    pc = act->pc;
-    symbols = act->symbols;
-    cv_frameLeave(&done->save);  // the activation is read before anything can reuse it
-    cv_vmLeaveUndebugged();
-    goto xcall_return;
+    // A callee run in this loop ends: cv_vmDo's epilogue, then the caller goes on after
+    // its call. The activation is given back first: clearing the callee's slots may run
+    // code that calls in a loop and takes it again.
+    const Resume r = leaveCall(act);
+    ip = r.ip;
+    act = r.act;
+    if (CV_UNLIKELY(cv_vmAttention())) goto request;
+    DISPATCH();
   }
 
-#undef OPCODE
+#undef XOP
 #undef DISPATCH
 #undef NEXT
 #undef QUIET
+#undef ENTER
 }
+
+}  // namespace

@@ -136,7 +136,7 @@ void cv_vmPopAliasedField(CvSymbol* field) {
 void cv_vmPushAliasedVar(CvSymbol* symbol) {
   CvItem* alias = cv_stackFromTop(-1);
   if (CV_IS_STRING(alias)) {
-    char* text = alias->item.asString.value;
+    char* text = cv_itemUnshareC(alias);  // the alias's slot, not the variable it came from
     const uint32_t length = alias->item.asString.length;
     for (uint32_t i = 0; i < length; ++i) {
       if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');

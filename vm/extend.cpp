@@ -50,12 +50,7 @@ CvItem* storeTarget(int n, uint32_t index) {
 
 }  // namespace
 
-int cv_pcount() {
-  const CvItem* frame = cv_stackFrameItem();
-  return CV_IS_SYMBOL(frame) ? frame->item.asSymbol.paramcnt : 0;
-}
-
-CvItem* cv_param(int n, uint16_t mask) {
+CvItem* cv_paramSlow(int n, uint16_t mask) {
   CvItem* item = valueParam(n);
   if (!item) return nullptr;
   if ((item->type & mask) != 0 || mask == ITEM_ANY) return item;
@@ -161,10 +156,7 @@ void cv_retcAdopt(char* buffer, uint32_t length) { cv_itemPutCPtr(&cv_stack.retu
 void cv_retds(const char* yyyymmdd) { cv_itemPutDS(&cv_stack.returnItem, yyyymmdd); }
 void cv_retd(int year, int month, int day) { cv_itemPutD(&cv_stack.returnItem, year, month, day); }
 void cv_retdl(int32_t julian) { cv_itemPutDL(&cv_stack.returnItem, julian); }
-void cv_retl(int flag) { cv_itemPutL(&cv_stack.returnItem, flag != 0); }
 void cv_retnd(double value) { cv_itemPutND(&cv_stack.returnItem, value); }
-void cv_retni(int value) { cv_itemPutNI(&cv_stack.returnItem, value); }
-void cv_retnl(long value) { cv_itemPutNL(&cv_stack.returnItem, value); }
 void cv_retnlen(double value, int width, int decimals) { cv_itemPutNLen(&cv_stack.returnItem, value, width, decimals); }
 void cv_retndlen(double value, int width, int decimals) { cv_itemPutNDLen(&cv_stack.returnItem, value, width, decimals); }
 void cv_retnilen(int value, int width) { cv_itemPutNILen(&cv_stack.returnItem, value, width); }

@@ -8,12 +8,26 @@
 #include <cstdint>
 
 #include "vm/item.h"
+#include "vm/stack.h"
 
 #define CV_FUNC(name) void CV_FUNC_##name()
 #define CV_FUNC_STATIC(name) static void CV_FUNC_##name()
 
-int cv_pcount();
-CvItem* cv_param(int n, uint16_t mask);
+// The commonest routines are in line: a native function often reads one or two
+// arguments and returns a number.
+inline int cv_pcount() {
+  const CvItem* frame = *cv_stack.base;
+  return (frame->type & ITEM_MASK_KIND) == ITEM_SYMBOL ? frame->item.asSymbol.paramcnt : 0;
+}
+CvItem* cv_paramSlow(int n, uint16_t mask);  // the return item, references
+inline CvItem* cv_param(int n, uint16_t mask) {
+  if (n >= 1 && n <= cv_pcount()) {
+    CvItem* item = cv_stack.base[n + 1];
+    const uint16_t type = item->type;
+    if (!(type & ITEM_BYREF)) return ((type & mask) != 0 || mask == ITEM_ANY) ? item : nullptr;
+  }
+  return cv_paramSlow(n, mask);
+}
 CvItem* cv_paramError(int n);
 uint16_t cv_parinfo(int n);
 uint32_t cv_parinfa(int n, uint32_t index);
@@ -36,10 +50,26 @@ void cv_retcAdopt(char* buffer, uint32_t length);  // takes a cv_xgrab'd buffer 
 void cv_retds(const char* yyyymmdd);
 void cv_retd(int year, int month, int day);
 void cv_retdl(int32_t julian);
-void cv_retl(int flag);
+// A number or logical into the return item, which gives up what it held.
+inline void cv_retPlain(uint16_t type, int32_t value) {
+  CvItem* item = &cv_stack.returnItem;
+  if (CV_IS_COMPLEX(item)) cv_itemClearSlow(item);
+  item->type = type;
+  if (type == ITEM_LOGICAL) {
+    item->item.asLogical.value = value;
+  } else {
+    item->item.asInteger.length = 10;
+    item->item.asInteger.value = value;
+  }
+}
+inline void cv_retl(int flag) { cv_retPlain(ITEM_LOGICAL, flag != 0); }
 void cv_retnd(double value);
-void cv_retni(int value);
-void cv_retnl(long value);
+inline void cv_retni(int value) { cv_retPlain(ITEM_INTEGER, value); }
+// A value past 32 bits becomes a double (cv_itemPutNL).
+inline void cv_retnl(long value) {
+  if (value < INT32_MIN || value > INT32_MAX) cv_itemPutNL(&cv_stack.returnItem, value);
+  else cv_retPlain(ITEM_LONG, static_cast<int32_t>(value));
+}
 void cv_retnlen(double value, int width, int decimals);
 void cv_retndlen(double value, int width, int decimals);
 void cv_retnilen(int value, int width);

@@ -411,7 +411,7 @@ void cv_gcItemDiscard(CvItem* item) {
     // The cell's own value may hold bodies that this sweep releases: only its count goes.
     cv_memvarValueDecRefGc(static_cast<uint32_t>(item->item.asRefer.index));
   } else if (type & ITEM_STRING) {
-    if (item->item.asString.value) cv_xfree(item->item.asString.value);
+    if (item->item.asString.value && cv_xunshare(item->item.asString.value)) cv_xfree(item->item.asString.value);
   } else if (type & ITEM_ARRAY) {
     if (!cv_gcIsReleasing(item->item.asArray.value)) {
       cv_itemClear(item);

@@ -44,7 +44,7 @@ void cv_itemClearSlow(CvItem* item) {
   } else if (type & ITEM_STRING) {
     char* text = item->item.asString.value;
     item->type = ITEM_NIL;
-    if (text) cv_xfree(text);  // the last step: a tail call
+    if (text && cv_xunshare(text)) cv_xfree(text);  // the last holder frees it
     return;
   } else if (type & ITEM_ARRAY) {
     CvArrayBody* body = item->item.asArray.value;
@@ -66,11 +66,11 @@ void cv_itemCopySlow(CvItem* dest, const CvItem* source) {
   if (type & ITEM_MEMVAR) {
     cv_memvarValueIncRef(static_cast<uint32_t>(source->item.asRefer.index));
   } else if (type & ITEM_STRING) {
-    uint32_t len = source->item.asString.length;
-    char* text = static_cast<char*>(cv_xgrab(static_cast<size_t>(len) + 1));
-    cv_xcopy(text, source->item.asString.value, len);
-    text[len] = '\0';
-    dest->item.asString.value = text;
+    // The text is shared; a text with all the holders it can count is copied.
+    if (!cv_xshare(source->item.asString.value)) {
+      const uint32_t len = source->item.asString.length;
+      dest->item.asString.value = cv_xstrdup(source->item.asString.value, len);
+    }
   } else if (type & ITEM_ARRAY) {
     ++source->item.asArray.value->holders;
   } else if (type & ITEM_BLOCK) {
@@ -160,6 +160,36 @@ CvItem* cv_itemPutCPtr(CvItem* item, char* buffer, uint32_t length) {
   item->item.asString.length = length;
   item->item.asString.value = buffer;
   return item;
+}
+
+char* cv_itemUnshareC(CvItem* item) {
+  if (!item || !CV_IS_STRING(item)) return nullptr;
+  char* text = item->item.asString.value;
+  if (cv_xshared(text)) {
+    char* copy = cv_xstrdup(text, item->item.asString.length);
+    cv_xunshare(text);  // another holder keeps it
+    item->item.asString.value = copy;
+    return copy;
+  }
+  return text;
+}
+
+char* cv_itemResizeC(CvItem* item, uint32_t length) {
+  if (!item || !CV_IS_STRING(item)) return nullptr;
+  char* text = item->item.asString.value;
+  const uint32_t old = item->item.asString.length;
+  if (cv_xshared(text)) {
+    char* copy = static_cast<char*>(cv_xgrab(static_cast<size_t>(length) + 1));
+    cv_xcopy(copy, text, old < length ? old : length);
+    cv_xunshare(text);
+    text = copy;
+  } else {
+    text = static_cast<char*>(cv_xrealloc(text, static_cast<size_t>(length) + 1));
+  }
+  text[length] = '\0';
+  item->item.asString.value = text;
+  item->item.asString.length = length;
+  return text;
 }
 
 CvItem* cv_itemSetMemo(CvItem* item) {

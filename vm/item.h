@@ -1,9 +1,11 @@
 // The item: the value cell of the machine, and the item API.
 //
 // An item is a 16-bit type word followed by a payload union. On x86-64 the union is
-// 16 bytes at offset 8, so an item is 24 bytes. Strings are owned and copied on every
-// item copy; arrays and blocks are shared, counted bodies; references designate other
-// items without owning them.
+// 16 bytes at offset 8, so an item is 24 bytes. Copying a string item shares its text
+// (the text's block counts its holders, vm/memory.h), and a write into a shared text
+// copies it first: the text of a string item is read-only except through
+// cv_itemUnshareC and cv_itemResizeC. Arrays and blocks are shared, counted bodies;
+// references designate other items without owning them.
 #pragma once
 
 #include <cstddef>
@@ -133,6 +135,12 @@ CvItem* cv_itemPutC(CvItem* item, const char* text);
 CvItem* cv_itemPutCL(CvItem* item, const char* text, uint32_t length);
 CvItem* cv_itemPutCPtr(CvItem* item, char* buffer, uint32_t length);
 CvItem* cv_itemSetMemo(CvItem* item);
+// The item's own text to write into (length bytes and the NUL): a text other items
+// share is copied first. None for an item that is no string.
+char* cv_itemUnshareC(CvItem* item);
+// The same for a text of a new length (kept up to the shorter of the two, NUL at the
+// end, the rest undefined).
+char* cv_itemResizeC(CvItem* item, uint32_t length);
 char* cv_itemGetC(const CvItem* item);
 void cv_itemFreeC(char* text);
 const char* cv_itemGetCPtr(const CvItem* item);

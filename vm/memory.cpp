@@ -7,6 +7,8 @@
 //   offset  8  u16  line of the allocating procedure
 //   offset 10  char[66] procedure name, NUL-terminated, at most 65 characters
 //   offset 76  u8   where the storage came from: 0 the C heap, n a pool slot of n * 16 bytes
+//   offset 78  u16  holders beyond the first (a string's text shared by several items,
+//                   see cv_xshare in vm/memory.h)
 //   offset 80  ptr  previous block      offset 88  ptr  next block
 //   offset 96  the caller's bytes (16-byte aligned, as malloc's result is)
 //   offset 96 + size  u32 guard 0x19730403 (unaligned, read and written with memcpy)
@@ -27,6 +29,7 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <cstring>
@@ -50,11 +53,14 @@ struct BlockHeader {
   uint16_t line;
   char procedure[kNameField];
   uint8_t slotClass;  // 0: malloc; n: a pool slot of n * kSlotStep bytes
-  uint8_t unused[3];
+  uint8_t unused;
+  uint16_t shares;    // holders beyond the first
   BlockHeader* prev;
   BlockHeader* next;
 };
 static_assert(sizeof(BlockHeader) == 96, "the header layout above");
+static_assert(sizeof(BlockHeader) == CV_XHEADER && offsetof(BlockHeader, shares) == CV_XSHARES_AT,
+              "vm/memory.h reads the holders' count at this place");
 static_assert(sizeof(BlockHeader) % 16 == 0, "the caller's bytes must stay 16-byte aligned");
 
 constexpr size_t kOverhead = sizeof(BlockHeader) + sizeof(uint32_t);
@@ -298,6 +304,7 @@ __attribute__((always_inline)) inline void* grab(size_t size, bool zero = false)
   if (!header) return nullptr;
   header->guard = kGuard;
   header->size = static_cast<uint32_t>(size);
+  header->shares = 0;
   recordCaller(header);
   linkLast(header);
   writeTrailer(header);
@@ -373,7 +380,7 @@ __attribute__((noinline)) void* moveBlock(BlockHeader* header, size_t size) {
 void* cv_xrealloc(void* block, size_t size) {
   if (!block) cv_errorFatal(CV_FATAL_XREALLOC_NULL, nullptr, nullptr, nullptr);
   BlockHeader* header = headerOf(block);
-  if (header->guard != kGuard) cv_errorFatal(CV_FATAL_XREALLOC_INVALID, nullptr, nullptr, nullptr);
+  if (header->guard != kGuard || header->shares != 0) cv_errorFatal(CV_FATAL_XREALLOC_INVALID, nullptr, nullptr, nullptr);
   if (!trailerIntact(header)) cv_errorFatal(CV_FATAL_OVERFLOW, nullptr, nullptr, nullptr);
   if (size > kMaxSize) cv_errorFatal(CV_FATAL_XREALLOC, nullptr, nullptr, nullptr);
   forgetCachedName(header);
@@ -390,7 +397,8 @@ void* cv_xrealloc(void* block, size_t size) {
 void cv_xfree(void* block) {
   if (!block) cv_errorFatal(CV_FATAL_XFREE_NULL, nullptr, nullptr, nullptr);
   BlockHeader* header = headerOf(block);
-  if (header->guard != kGuard) cv_errorFatal(CV_FATAL_XFREE_INVALID, nullptr, nullptr, nullptr);
+  // A block that other holders still share is no block to free.
+  if (header->guard != kGuard || header->shares != 0) cv_errorFatal(CV_FATAL_XFREE_INVALID, nullptr, nullptr, nullptr);
   if (!trailerIntact(header)) cv_errorFatal(CV_FATAL_OVERFLOW, nullptr, nullptr, nullptr);
   forgetCachedName(header);
   unlink(header);
@@ -401,6 +409,14 @@ void cv_xfree(void* block) {
 }
 
 size_t cv_xsize(const void* block) { return block ? headerOf(block)->size : 0; }
+
+char* cv_xforever(char* storage, size_t length) {
+  auto* header = reinterpret_cast<BlockHeader*>(storage);
+  std::memset(header, 0, sizeof(BlockHeader));  // guard 0: cv_xfree refuses it
+  header->size = static_cast<uint32_t>(length + 1);
+  header->shares = CV_XSHARES_FOREVER;
+  return static_cast<char*>(bodyOf(header));
+}
 
 char* cv_xstrdup(const char* text, size_t length) {
   auto* copy = static_cast<char*>(cv_xgrab(length + 1));

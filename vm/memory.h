@@ -13,6 +13,40 @@ void* cv_xrealloc(void* block, size_t size);
 void cv_xfree(void* block);
 size_t cv_xsize(const void* block);
 
+// ---- blocks with several holders (the texts of strings) ----
+// A string's text is shared by the items that copy it: its block counts its holders
+// beyond the first in its header, and whoever would write into a shared text copies it
+// first (cv_itemUnshareC, vm/item.h). A text made outside the memory manager that lives
+// until the process ends (a constant of the translated code) is held forever: never
+// counted, never freed, never written.
+constexpr size_t CV_XHEADER = 96;     // the header's size (vm/memory.cpp)
+constexpr size_t CV_XSHARES_AT = 78;  // where it keeps the holders' count
+constexpr uint16_t CV_XSHARES_FULL = 0xFFFE;
+constexpr uint16_t CV_XSHARES_FOREVER = 0xFFFF;
+inline uint16_t* cv_xsharesOf(const void* block) {
+  return reinterpret_cast<uint16_t*>(static_cast<char*>(const_cast<void*>(block)) - CV_XHEADER + CV_XSHARES_AT);
+}
+// One more holder: false when the count is full (the caller copies the text instead).
+inline bool cv_xshare(const void* block) {
+  uint16_t* shares = cv_xsharesOf(block);
+  if (*shares >= CV_XSHARES_FULL) return *shares == CV_XSHARES_FOREVER;
+  ++*shares;
+  return true;
+}
+// One holder less: true when it was the last (the caller frees the block then).
+inline bool cv_xunshare(const void* block) {
+  uint16_t* shares = cv_xsharesOf(block);
+  if (*shares == 0) return true;
+  if (*shares != CV_XSHARES_FOREVER) --*shares;
+  return false;
+}
+// Whether anybody else holds the block (a block held forever counts as shared).
+inline bool cv_xshared(const void* block) { return *cv_xsharesOf(block) != 0; }
+// A text held forever in storage of CV_XHEADER + length + 1 bytes that its owner keeps
+// until the process ends: the header is written, the text (length bytes and a NUL) is
+// the caller's to write at the address returned.
+char* cv_xforever(char* storage, size_t length);
+
 struct CvMemoryStats {
   long blocks, peakBlocks;
   long bytes, peakBytes;

@@ -2,14 +2,15 @@
 
 #include "vm/stack.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "vm/array.h"
 #include "vm/block.h"
 #include "vm/date.h"
+#include "vm/cstack.h"
 #include "vm/fatal.h"
 #include "vm/hooks.h"
 #include "vm/memory.h"
@@ -20,14 +21,24 @@ CvStack cv_stack;
 static constexpr uint32_t kInitialSlots = 200;
 static constexpr uint32_t kGrowth = 20;
 
+// The slot items come in runs that stay where they are: the first 200 in one block,
+// then one block of 20 for each growth. The slots do not keep their items in run order
+// (OP_MESSAGE swaps two slots' items), so the runs are listed here for the release.
+static std::vector<CvItem*> s_runs;
+
+static CvItem* newRun(uint32_t count) {
+  auto* run = static_cast<CvItem*>(cv_xgrab(sizeof(CvItem) * count));
+  for (uint32_t i = 0; i < count; ++i) run[i].type = ITEM_NIL;
+  s_runs.push_back(run);
+  return run;
+}
+
 void cv_stackInit() {
-  cv_stack.items = static_cast<CvItem**>(cv_xgrab(sizeof(CvItem*) * kInitialSlots));
-  for (uint32_t i = 0; i < kInitialSlots; ++i) {
-    cv_stack.items[i] = static_cast<CvItem*>(cv_xgrab(sizeof(CvItem)));
-    cv_stack.items[i]->type = ITEM_NIL;
-  }
+  cv_stack.capacity = 256;
+  cv_stack.items = static_cast<CvItem**>(cv_xgrab(sizeof(CvItem*) * cv_stack.capacity));
+  CvItem* run = newRun(kInitialSlots);
+  for (uint32_t i = 0; i < kInitialSlots; ++i) cv_stack.items[i] = &run[i];
   cv_stack.allocated = kInitialSlots;
-  cv_stack.capacity = kInitialSlots;
   cv_stack.top = cv_stack.items;
   cv_stack.base = cv_stack.items;
   cv_stack.limit = cv_stack.items + kInitialSlots - 1;
@@ -37,30 +48,45 @@ void cv_stackInit() {
 
 void cv_stackRelease() {
   if (!cv_stack.items) return;
-  for (uint32_t i = 0; i < cv_stack.allocated; ++i) cv_xfree(cv_stack.items[i]);
+  for (CvItem* run : s_runs) cv_xfree(run);
+  s_runs.clear();
   cv_xfree(cv_stack.items);
   cv_stack.items = cv_stack.top = cv_stack.base = cv_stack.limit = nullptr;
-  cv_stack.allocated = cv_stack.capacity = 0;
+  cv_stack.allocated = 0;
+  cv_stack.capacity = 0;
 }
 
 bool cv_stackIsReady() { return cv_stack.items != nullptr; }
 
+uint32_t cv_stackMaxSlots() {
+  static const uint32_t slots = [] {
+    const size_t bytes = cv_cstackMachineSize();
+    const size_t fit = bytes / 32;
+    return static_cast<uint32_t>(fit < CV_STACK_MAX_SLOTS ? (fit < 65536 ? 65536 : fit) : CV_STACK_MAX_SLOTS);
+  }();
+  return slots;
+}
+
 void cv_stackGrow() {
+  if (cv_stack.allocated + kGrowth > cv_stackMaxSlots()) {
+    cv_errorFatal(CV_FATAL_STACKOVERFLOW, "Stack overflow", nullptr, nullptr);
+  }
   const auto topIndex = cv_stack.top - cv_stack.items;
   const auto baseIndex = cv_stack.base - cv_stack.items;
   const uint32_t newCount = cv_stack.allocated + kGrowth;
   if (newCount > cv_stack.capacity) {
-    cv_stack.capacity = std::max(newCount, cv_stack.capacity * 2);
-    cv_stack.items = static_cast<CvItem**>(cv_xrealloc(cv_stack.items, sizeof(CvItem*) * cv_stack.capacity));
+    // The slot array doubles, so a deep stack grows in amortised constant time.
+    const uint32_t capacity = cv_stack.capacity * 2;
+    cv_stack.items = static_cast<CvItem**>(cv_xrealloc(cv_stack.items, sizeof(CvItem*) * capacity));
+    cv_stack.capacity = capacity;
   }
-  for (uint32_t i = cv_stack.allocated; i < newCount; ++i) {
-    cv_stack.items[i] = static_cast<CvItem*>(cv_xgrab(sizeof(CvItem)));
-    cv_stack.items[i]->type = ITEM_NIL;
-  }
-  cv_stack.allocated = newCount;
-  cv_stack.limit = cv_stack.items + newCount - 1;
+  // While the run is taken the pointers are at the array's new place, the frame's too.
   cv_stack.top = cv_stack.items + topIndex;
   cv_stack.base = cv_stack.items + baseIndex;
+  CvItem* run = newRun(kGrowth);
+  for (uint32_t i = 0; i < kGrowth; ++i) cv_stack.items[cv_stack.allocated + i] = &run[i];
+  cv_stack.allocated = newCount;
+  cv_stack.limit = cv_stack.items + newCount - 1;
 }
 
 void cv_stackDirtyTop() {

@@ -16,7 +16,7 @@
 struct CvStack {
   CvItem** items;    // slot pointers
   CvItem** top;      // first free slot; the item there, and every one above, is NIL
-  uint32_t allocated;
+  uint32_t allocated;  // slots with an item (200, then 20 more at each growth)
   CvItem returnItem;
   CvItem** base;     // current frame's symbol slot
   int32_t statics;   // statics base of the running module
@@ -24,6 +24,13 @@ struct CvStack {
   uint32_t capacity; // slot pointers the array has room for: it grows by doubling, so a
                      // deep recursion does not copy it at every step of 20 slots
 };
+
+// The most slots the stack grows to: pcode calls need no C stack, so this bounds the
+// depth of a runaway recursion (the fatal "Stack overflow"). A slot costs about 32
+// bytes: the bound is the machine's stack size (cv_cstackMachineSize, CORVINA_STACK)
+// in slots, at most 2^24 (some 600 MB of slots).
+constexpr uint32_t CV_STACK_MAX_SLOTS = 1u << 24;
+uint32_t cv_stackMaxSlots();
 
 struct CvFrameSave {
   int32_t base;     // caller's frame-base index

@@ -51,6 +51,22 @@ constexpr uint8_t CV_WATCH_TRACE = 0x02;
 
 extern CvVmState cv_vm;
 
+// The function a call of the symbol reaches: its own, or, for a record created at run
+// time (a name met by the macro compiler, which a module or library registered later may
+// have given a function) or a memory-variable or message name, the one its name has in
+// the dynamic table by now. A module's plain function record calls only what it holds:
+// those are linked to functions at start-up, and a library loaded later reaches the
+// host's compiled code only by name.
+inline CvFunc cv_vmFunctionOf(const CvSymbol* symbol) {
+  if (symbol->value.function) return symbol->value.function;
+  if (!symbol->dynsym) return nullptr;
+  const uint8_t scope = symbol->scope;
+  if (scope == CV_FS_RUNTIME || (scope != CV_FS_PUBLIC && !(scope & (CV_FS_STATIC | CV_FS_INITEXIT)))) {
+    return symbol->dynsym->function;
+  }
+  return nullptr;
+}
+
 constexpr uint16_t CV_SERVICE_COLLECT = 0x01;  // the collector asks for a collection (vm/gc.h)
 
 // Whether the loop must look at the request or the service word: both in one test.
@@ -114,6 +130,12 @@ void cv_vmMacroList();
 void cv_vmMacroListEnd();
 
 void cv_vmArrayPush();
+// OP_FORTEST on the stack: counter, end, step -> logical (vm/xslow.cpp).
+void cv_vmForTest();
+// The slow path of a translated family instruction (vm/xslow.cpp): its operands pushed,
+// the operator run, then its destination; returns the instruction to go on at.
+union CvXWord;
+const CvXWord* cv_xSlow(const CvXWord* ip);
 void cv_vmArrayPop();
 void cv_vmArrayDim(uint16_t count);
 void cv_vmArrayGen(uint16_t count);

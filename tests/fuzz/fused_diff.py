@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Differential test of the fused instructions: generates programs of random statements
+"""Differential test of the translated forms: generates programs of random statements
 over locals of every kind (whole numbers across the 16- and 32-bit limits, doubles with
 decimals, strings, logicals, dates, NIL, arrays, references, detached block locals, also
 compared in a block), under SET DECIMALS 0, 2 and 4, and
-runs each through cvrun twice, fused and with CORVINA_NOFUSE set. The two outputs must be
+runs each through cvrun three times: translated, on the plain loop (CORVINA_NOFUSE=1) and
+one instruction per pcode instruction (CORVINA_NOFUSE=stack). The three outputs must be
 byte for byte the same. Every statement runs under an error block that reports the error
-and goes on, so type errors, zero divisors and bound errors are compared too.
+(and the line it was raised at) and goes on, so type errors, zero divisors and bound
+errors are compared too.
 
     fused_diff.py CVRUN [--seed N] [--programs N] [--statements N]
 """
@@ -45,7 +47,14 @@ def expression(rng):
 
 
 def statement(rng, depth=0):
-    kind = rng.randrange(11)
+    lines = statement1(rng, depth)
+    if lines and lines[0].startswith("DO WHILE"):
+        lines = ["w := 0"] + lines + ["   w := w + 1", f"   {rng.choice(LOCALS)} := {leaf(rng)}", "ENDDO"]
+    return lines
+
+
+def statement1(rng, depth=0):
+    kind = rng.randrange(12)
     target = rng.choice(LOCALS)
     if kind <= 2:
         return [f"{target} := {expression(rng)}"]
@@ -95,13 +104,27 @@ def statement(rng, depth=0):
                             f"o:Add( {leaf(rng)} )", f"{target} := o:Add( {expression(rng)} ):n"])]
     if kind == 9:
         return [f"{target} := Eval( {rng.choice(['bAdd', 'bMin'])}, {leaf(rng)} )"]
+    if kind == 10 and rng.random() < 0.7:
+        # the other operand and destination kinds: logicals in arrays, increments,
+        # negation, texts, calls whose value is stored or dropped, a loop's test
+        other = rng.choice(LOCALS)
+        if rng.random() < 0.3:
+            test = rng.choice([f"IF x[ {rng.choice(['1', '2', 'i'])} ]", f"IF !( {target} )", f"IF {target} $ 'abc'"])
+            return [test, f"   {target} := {leaf(rng)}", "ENDIF"]
+        value = rng.choice([".T.", ".F.", "'z'", "2.5", other])
+        return [rng.choice([
+            f"x[ {rng.choice(['1', '2', '3', 'i'])} ] := {value}",
+            f"{target}++", f"--{target}", f"{target} := -{other}",
+            f"{target} := {other} + 'q'", f"{target} := {other} == 'ab'",
+            f"{target} := Same( {leaf(rng)} ) + {leaf(rng)}", f"Same( {leaf(rng)} )",
+            f"DO WHILE w < {rng.choice(['2', '3'])} .AND. {other} <> NIL"])]
     # the decimals of % and of whole results past 32 bits
     return [f"SET DECIMALS TO {rng.choice(['0', '2', '4'])}"]
 
 
 def program(rng, statements):
     lines = ["FUNCTION Main()",
-             "   LOCAL a, b, c, d, i, n, x, bAdd, bMin, nLine, o := Acc():New()",
+             "   LOCAL a, b, c, d, i, n, w, x, bAdd, bMin, nLine, o := Acc():New()",
              "   ErrorBlock( {| e | Report( e ) } )"]
     for name in LOCALS:
         lines.append(f"   {name} := {rng.choice(VALUES)}")
@@ -160,11 +183,11 @@ def program(rng, statements):
     return "\n".join(lines) + "\n"
 
 
-def run(cvrun, path, plain):
+def run(cvrun, path, level):
     env = dict(os.environ)
     env.pop("CORVINA_NOFUSE", None)
-    if plain:
-        env["CORVINA_NOFUSE"] = "1"
+    if level:
+        env["CORVINA_NOFUSE"] = level
     out = subprocess.run([cvrun, path], capture_output=True, text=True, env=env, timeout=120)
     return out.returncode, out.stdout, out.stderr
 
@@ -183,17 +206,19 @@ def main():
             path = os.path.join(tmp, f"fused{p}.prg")
             with open(path, "w") as f:
                 f.write(program(rng, args.statements))
-            fused, plain = run(args.cvrun, path, False), run(args.cvrun, path, True)
+            fused, plain = run(args.cvrun, path, None), run(args.cvrun, path, "stack")
+            if fused == plain:
+                fused = run(args.cvrun, path, "1")  # the plain loop against the stack form
             if fused != plain:
                 failed += 1
                 keep = os.path.join(os.getcwd(), f"fused_diff_{args.seed}_{p}.prg")
                 with open(keep, "w") as f:
                     f.write(program(random.Random(args.seed * 100003 + p), args.statements))
-                print(f"program {p}: fused and plain runs differ (kept as {keep})")
+                print(f"program {p}: the translated forms differ (kept as {keep})")
                 fl, pl = fused[1].splitlines(), plain[1].splitlines()
                 for i, (x, y) in enumerate(zip(fl, pl)):
                     if x != y:
-                        print(f"  line {i + 1}:\n    fused: {x}\n    plain: {y}")
+                        print(f"  line {i + 1}:\n    translated: {x}\n    stack:      {y}")
                         break
                 else:
                     print(f"  exit {fused[0]} / {plain[0]}, {len(fl)} / {len(pl)} lines, stderr {fused[2][-200:]!r} / {plain[2][-200:]!r}")

@@ -391,7 +391,7 @@ TEST_F(ClassTable, SendsAnsweredInPlaceOrHandedBack) {
     EXPECT_EQ(object.item.asArray.value->holders, holders);
   }
   EXPECT_TRUE(sameValue(cv_arrayGetItemPtr(&object, 1), &text));
-  EXPECT_NE(cv_arrayGetItemPtr(&object, 1)->item.asString.value, text.item.asString.value) << "a copy of its own";
+  EXPECT_EQ(cv_arrayGetItemPtr(&object, 1)->item.asString.value, text.item.asString.value) << "the text is shared";
   EXPECT_EQ(cv_arrayLen(&object), 2u) << "the missing slot is left to the getter in its frame";
   cv_itemClear(&cv_stack.returnItem);
   for (CvItem* item : {&object, &text, &plain, &cast}) cv_itemClear(item);

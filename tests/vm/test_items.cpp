@@ -6,6 +6,7 @@
 
 #include "vm/array.h"
 #include "vm/item.h"
+#include "vm/memory.h"
 #include "vm/set.h"
 
 namespace {
@@ -82,14 +83,30 @@ TEST(Items, GettersConvertAndSaturate) {
   EXPECT_EQ(cv_dblToInt32(0.0 / 0.0), 0);
 }
 
-TEST(Items, StringCopyOwnsItsText) {
-  CvItem a{}, b{};
+TEST(Items, StringCopySharesItsTextUntilWritten) {
+  CvItem a{}, b{}, c{};
   cv_itemPutC(&a, "hello");
+  const long blocks = cv_xstats().blocks;
   cv_itemCopy(&b, &a);
-  ASSERT_NE(a.item.asString.value, b.item.asString.value);
-  b.item.asString.value[0] = 'J';
+  cv_itemCopy(&c, &b);
+  EXPECT_EQ(a.item.asString.value, b.item.asString.value);
+  EXPECT_EQ(cv_xstats().blocks, blocks) << "a copy takes no block";
+  // A write goes through the accessor, which copies a shared text first.
+  char* text = cv_itemUnshareC(&b);
+  ASSERT_NE(text, a.item.asString.value);
+  text[0] = 'J';
   EXPECT_STREQ(cv_itemGetCPtr(&a), "hello");
+  EXPECT_STREQ(cv_itemGetCPtr(&c), "hello");
   EXPECT_STREQ(cv_itemGetCPtr(&b), "Jello");
+  EXPECT_EQ(cv_xstats().blocks, blocks + 1);
+  // The last holder writes in place; a resize keeps the text.
+  cv_itemClear(&c);
+  EXPECT_EQ(cv_itemUnshareC(&a), a.item.asString.value);
+  cv_itemResizeC(&a, 7);
+  a.item.asString.value[5] = '!';
+  a.item.asString.value[6] = '?';
+  EXPECT_STREQ(cv_itemGetCPtr(&a), "hello!?");
+  cv_itemClear(&b);
   cv_itemPutCL(&a, "a\0b", 3);
   EXPECT_EQ(cv_itemGetCLen(&a), 3u);
   EXPECT_EQ(a.item.asString.value[3], '\0');
