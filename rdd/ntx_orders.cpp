@@ -6,8 +6,10 @@
 #include <string>
 
 #include "objects/error.h"
+#include "rdd/dbcmd.h"
 #include "rdd/ntx.h"
 #include "rdd/ntx_build.h"
+#include "runtime/fs.h"
 #include "vm/vmerror.h"
 
 namespace {
@@ -26,6 +28,17 @@ bool hasExtension(const std::string& name) {
 std::string withExtension(std::string name) {
   if (!hasExtension(name)) name += kExtension;
   return name;
+}
+
+// Where an order file is: with the index extension when it has none; a name without a
+// folder is looked for in the default folder and the search path when it is not in
+// the current one (existing), or goes to the default folder (new), as table names do.
+std::string placed(const std::string& name, bool existing) {
+  char out[CV_PATH_MAX + 1];
+  const std::string file = withExtension(name);
+  if (file.size() > CV_PATH_MAX) return file;
+  cv_dbcmdTableName(nullptr, file.c_str(), existing, out);
+  return out[0] ? std::string(out) : file;
 }
 
 // The upper-cased base name: the tag name of the file's order.
@@ -199,7 +212,7 @@ CvErrCode rebuild(CvNtxArea* a, CvNtxOrder* o) {
 CvErrCode cv_ntxOrderListAdd(CvArea* area, CvOrderInfo* info) {
   CvNtxArea* a = cv_ntx(area);
   if (SELF_GOCOLD(area) != CV_SUCCESS) return CV_FAILURE;
-  const std::string name = withExtension(textOf(info ? info->bag : nullptr));
+  const std::string name = placed(textOf(info ? info->bag : nullptr), true);
   CvDbFile* file = openFile(a, name);
   if (!file) return CV_FAILURE;
   CvNtxOrder* o = newOrder(name, file);
@@ -296,8 +309,10 @@ CvErrCode createOrder(CvArea* area, CvOrderCreateInfo* info) {
     const size_t slash = name.find_last_of("/\\");
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+    name = withExtension(name);
+  } else {
+    name = placed(name, false);
   }
-  name = withExtension(name);
 
   CvNtxOrder* o = newOrder(name, nullptr);
   struct Cleanup {
