@@ -36,7 +36,8 @@ std::string withExtension(std::string name) {
 std::string placed(const std::string& name, bool existing) {
   char out[CV_PATH_MAX + 1];
   const std::string file = withExtension(name);
-  if (file.size() > CV_PATH_MAX) return file;
+  // A name too long, or holding a zero byte (refused when opened), stays as it is.
+  if (file.size() > CV_PATH_MAX || file.find('\0') != std::string::npos) return file;
   cv_dbcmdTableName(nullptr, file.c_str(), existing, out);
   return out[0] ? std::string(out) : file;
 }
