@@ -6,8 +6,10 @@
 #include <string>
 
 #include "objects/error.h"
+#include "rdd/dbcmd.h"
 #include "rdd/ntx.h"
 #include "rdd/ntx_build.h"
+#include "runtime/fs.h"
 #include "vm/vmerror.h"
 
 namespace {
@@ -26,6 +28,18 @@ bool hasExtension(const std::string& name) {
 std::string withExtension(std::string name) {
   if (!hasExtension(name)) name += kExtension;
   return name;
+}
+
+// Where an order file is: with the index extension when it has none; a name without a
+// folder is looked for in the default folder and the search path when it is not in
+// the current one (existing), or goes to the default folder (new), as table names do.
+std::string placed(const std::string& name, bool existing) {
+  char out[CV_PATH_MAX + 1];
+  const std::string file = withExtension(name);
+  // A name too long, or holding a zero byte (refused when opened), stays as it is.
+  if (file.size() > CV_PATH_MAX || file.find('\0') != std::string::npos) return file;
+  cv_dbcmdTableName(nullptr, file.c_str(), existing, out);
+  return out[0] ? std::string(out) : file;
 }
 
 // The upper-cased base name: the tag name of the file's order.
@@ -101,7 +115,8 @@ CvDbFile* openFile(CvNtxArea* a, const std::string& name) {
   if (a->dbf.shared) flags |= CV_DB_SHARED;
   for (;;) {
     CvDbFile* file = nullptr;
-    const int e = cv_dbOpen(name.c_str(), flags, &file);
+    // A name holding a zero byte (the text of a string) would open another file.
+    const int e = name.find('\0') != std::string::npos ? EINVAL : cv_dbOpen(name.c_str(), flags, &file);
     if (e == 0) return file;
     const uint16_t action = cv_waError(&a->dbf.area, CV_EG_OPEN, 1003, name.c_str(), static_cast<uint16_t>(e),
                                        CV_EF_CANRETRY | CV_EF_CANDEFAULT);
@@ -198,7 +213,7 @@ CvErrCode rebuild(CvNtxArea* a, CvNtxOrder* o) {
 CvErrCode cv_ntxOrderListAdd(CvArea* area, CvOrderInfo* info) {
   CvNtxArea* a = cv_ntx(area);
   if (SELF_GOCOLD(area) != CV_SUCCESS) return CV_FAILURE;
-  const std::string name = withExtension(textOf(info ? info->bag : nullptr));
+  const std::string name = placed(textOf(info ? info->bag : nullptr), true);
   CvDbFile* file = openFile(a, name);
   if (!file) return CV_FAILURE;
   CvNtxOrder* o = newOrder(name, file);
@@ -295,8 +310,10 @@ CvErrCode createOrder(CvArea* area, CvOrderCreateInfo* info) {
     const size_t slash = name.find_last_of("/\\");
     const size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+    name = withExtension(name);
+  } else {
+    name = placed(name, false);
   }
-  name = withExtension(name);
 
   CvNtxOrder* o = newOrder(name, nullptr);
   struct Cleanup {
@@ -364,7 +381,8 @@ CvErrCode createOrder(CvArea* area, CvOrderCreateInfo* info) {
 
   // The file, created (retrying while asked), filled and written whole.
   for (;;) {
-    const int e = cv_dbOpen(name.c_str(), CV_DB_CREATE | CV_DB_WRITE, &o->file);
+    const bool zeroByte = name.find('\0') != std::string::npos;  // it would create another file
+    const int e = zeroByte ? EINVAL : cv_dbOpen(name.c_str(), CV_DB_CREATE | CV_DB_WRITE, &o->file);
     if (e == 0) break;
     const uint16_t action = cv_waError(area, CV_EG_CREATE, 1004, name.c_str(), static_cast<uint16_t>(e), CV_EF_CANRETRY);
     if (action != CV_ERR_RETRY) return CV_FAILURE;

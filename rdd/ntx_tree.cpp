@@ -66,7 +66,15 @@ Status Tree::beginChange() {
 }
 
 Status Tree::commit(bool sync) {
-  if (!pendingOnDisk_ && !headerDirty_) return Status::Ok;
+  if (!pendingOnDisk_ && !headerDirty_) {
+    // Changes committed earlier without a sync (shared use commits every change) reach
+    // the disk at the next commit that asks for it.
+    if (sync && unsynced_) {
+      if (const int e = cv_dbSync(file_)) return fail(Status::Write, "sync failed", e);
+      unsynced_ = false;
+    }
+    return Status::Ok;
+  }
   if (const Status s = fromCache(cache_.flush()); s != Status::Ok) return s;
   if (sync) {
     if (const int e = cv_dbSync(file_)) return fail(Status::Write, "sync failed", e);
@@ -75,6 +83,7 @@ Status Tree::commit(bool sync) {
   if (sync) {
     if (const int e = cv_dbSync(file_)) return fail(Status::Write, "sync failed", e);
   }
+  unsynced_ = !sync;
   return Status::Ok;
 }
 

@@ -157,6 +157,7 @@ class Tree {
   uint64_t generation_ = 1;
   bool headerDirty_ = false;
   bool pendingOnDisk_ = false;
+  bool unsynced_ = false;  // written since the last sync
   std::vector<uint8_t, CvXAllocator<uint8_t>> scratch_;  // a split's max + 1 keys
   Cursor work_;  // the path of an insert or a delete (kept: no allocation per change)
   const char* reason_ = nullptr;

@@ -27,6 +27,22 @@ void putWindowPos(unsigned char* p, HWND hwnd, HWND after, int x, int y, int cx,
 
 }  // namespace
 
+void cv_winTrackLimits(CvWindow* w, POINT* minTrack, POINT* maxTrack) {
+  unsigned char info[kMinMaxInfoSize] = {};
+  cv_put32(info, 8, static_cast<uint32_t>(GetSystemMetrics(SM_CXSCREEN)));
+  cv_put32(info, 12, static_cast<uint32_t>(GetSystemMetrics(SM_CYSCREEN)));
+  cv_put32(info, 24, static_cast<uint32_t>(GetSystemMetrics(SM_CXMINTRACK)));
+  cv_put32(info, 28, static_cast<uint32_t>(GetSystemMetrics(SM_CYMINTRACK)));
+  cv_put32(info, 32, static_cast<uint32_t>(GetSystemMetrics(SM_CXMAXTRACK)));
+  cv_put32(info, 36, static_cast<uint32_t>(GetSystemMetrics(SM_CYMAXTRACK)));
+  {
+    CvAddrScope scope(info, sizeof info);
+    cv_winSend(w, WM_GETMINMAXINFO, 0, static_cast<LPARAM>(scope.address()));
+  }
+  *minTrack = POINT{cv_getS32(info, 24), cv_getS32(info, 28)};
+  *maxTrack = POINT{cv_getS32(info, 32), cv_getS32(info, 36)};
+}
+
 void cv_winCalcClient(CvWindow* w) {
   unsigned char r[kRectSize];
   cv_putRect(r, 0, w->rect);

@@ -101,18 +101,6 @@ struct MoveSize {
   POINT minTrack, maxTrack;
 };
 
-void readMinMax(HWND hwnd, POINT* minTrack, POINT* maxTrack) {
-  unsigned char info[kMinMaxInfoSize] = {};
-  cv_put32(info, 24, static_cast<uint32_t>(GetSystemMetrics(SM_CXMINTRACK)));
-  cv_put32(info, 28, static_cast<uint32_t>(GetSystemMetrics(SM_CYMINTRACK)));
-  cv_put32(info, 32, static_cast<uint32_t>(GetSystemMetrics(SM_CXMAXTRACK)));
-  cv_put32(info, 36, static_cast<uint32_t>(GetSystemMetrics(SM_CYMAXTRACK)));
-  CvAddrScope scope(info, sizeof info);
-  SendMessageA(hwnd, WM_GETMINMAXINFO, 0, static_cast<LPARAM>(scope.address()));
-  *minTrack = POINT{cv_getS32(info, 24), cv_getS32(info, 28)};
-  *maxTrack = POINT{cv_getS32(info, 32), cv_getS32(info, 36)};
-}
-
 void moveSizeTo(POINT screen, void* context) {
   auto* m = static_cast<MoveSize*>(context);
   const int dx = screen.x - m->start.x, dy = screen.y - m->start.y;
@@ -139,7 +127,7 @@ void moveSizeTo(POINT screen, void* context) {
 
 void runMoveSize(CvWindow* w, int edge, POINT screen) {
   MoveSize m{w->handle, edge, screen, w->rect, {}, {}};
-  if (edge) readMinMax(w->handle, &m.minTrack, &m.maxTrack);
+  if (edge) cv_winTrackLimits(w, &m.minTrack, &m.maxTrack);
   SendMessageA(m.hwnd, WM_ENTERSIZEMOVE, 0, 0);
   CvTrack t;
   t.context = &m;

@@ -33,21 +33,11 @@ POINT defaultPosition() {
   return POINT{step, step};
 }
 
-void sendMinMax(CvWindow* w, int* width, int* height) {
-  unsigned char info[kMinMaxInfoSize] = {};
-  const int cxScreen = GetSystemMetrics(SM_CXSCREEN), cyScreen = GetSystemMetrics(SM_CYSCREEN);
-  cv_put32(info, 8, static_cast<uint32_t>(cxScreen));
-  cv_put32(info, 12, static_cast<uint32_t>(cyScreen));
-  cv_put32(info, 24, static_cast<uint32_t>(GetSystemMetrics(SM_CXMINTRACK)));
-  cv_put32(info, 28, static_cast<uint32_t>(GetSystemMetrics(SM_CYMINTRACK)));
-  cv_put32(info, 32, static_cast<uint32_t>(GetSystemMetrics(SM_CXMAXTRACK)));
-  cv_put32(info, 36, static_cast<uint32_t>(GetSystemMetrics(SM_CYMAXTRACK)));
-  CvAddrScope scope(info, sizeof info);
-  cv_winSend(w, WM_GETMINMAXINFO, 0, static_cast<LPARAM>(scope.address()));
-  const int minX = cv_getS32(info, 24), minY = cv_getS32(info, 28);
-  const int maxX = cv_getS32(info, 32), maxY = cv_getS32(info, 36);
-  *width = std::clamp(*width, minX, std::max(minX, maxX));
-  *height = std::clamp(*height, minY, std::max(minY, maxY));
+void clampToTrackLimits(CvWindow* w, int* width, int* height) {
+  POINT minTrack, maxTrack;
+  cv_winTrackLimits(w, &minTrack, &maxTrack);
+  *width = std::clamp(*width, static_cast<int>(minTrack.x), std::max(minTrack.x, maxTrack.x));
+  *height = std::clamp(*height, static_cast<int>(minTrack.y), std::max(minTrack.y, maxTrack.y));
 }
 
 void sendDestroyTree(CvWindow* w) {
@@ -203,7 +193,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
   const HWND hwnd = w->handle;
 
   if (parent == desktop && (style & WS_THICKFRAME || (style & WS_CAPTION) == WS_CAPTION)) {
-    sendMinMax(w, &width, &height);
+    clampToTrackLimits(w, &width, &height);
     if (!cv_win(hwnd)) return 0;
   }
   w->rect = RECT{x, y, x + width, y + height};

@@ -107,6 +107,8 @@ POINT cv_winOrigin(const CvWindow* w);        // screen position of the window's
 RECT cv_winScreenRect(const CvWindow* w);
 // Puts a window on top of its siblings (and its owned windows above it), sending nothing.
 void cv_winRaise(CvWindow* w);
+// Asks the window for its tracking limits: WM_GETMINMAXINFO with the defaults filled in.
+void cv_winTrackLimits(CvWindow* w, POINT* minTrack, POINT* maxTrack);
 // Asks the window for its client rectangle (WM_NCCALCSIZE).
 void cv_winCalcClient(CvWindow* w);
 // The client rectangle a style gives for a window rectangle (in window coordinates).

@@ -1,7 +1,9 @@
 // Fuzz target: bytes from outside that the interface reads. The first byte picks the
 // reader: 0 a .res file (bound to a module, then every kind of look-up), 1 a packed DIB
 // (decoded, and made into a bitmap), 2 an icon or cursor image, 3 a metafile (played
-// onto a memory DC). Nothing may read outside the input, whatever it says.
+// onto a memory DC), 5 a dialog template (DLGTEMPLATE or DLGTEMPLATEEX, parsed; the
+// dialogs of a .res file are parsed too). Nothing may read outside the input, whatever
+// it says.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +11,9 @@
 
 #include "platform/gdi/dib.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/userids.h"
+#include "platform/win/user.h"
 #include "platform/res/res.h"
+#include "platform/win/dlgtemplate.h"
 
 namespace {
 
@@ -29,6 +32,8 @@ void resFile(const uint8_t* p, size_t n) {
       const uint8_t* d = static_cast<const uint8_t*>(LockResource(LoadResource(kModule, r)));
       volatile uint8_t sum = 0;
       for (DWORD k = 0; k < SizeofResource(kModule, r); ++k) sum = static_cast<uint8_t>(sum + d[k]);
+      CvDlgTemplate t;
+      cv_dlgParse(d, SizeofResource(kModule, r), &t);
     }
   }
   cv_resDetach(kModule);
@@ -78,12 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> in(data + 1, data + size);
   const uint8_t* p = in.data();
   size_t n = in.size();
-  switch (data[0] % 5) {
+  switch (data[0] % 6) {
     case 0: resFile(p, n); break;
     case 1: dib(p, n); break;
     case 2: icon(p, n, true); break;
     case 3: icon(p, n, false); break;
     case 4: metafile(p, n); break;
+    case 5: {
+      CvDlgTemplate t;
+      cv_dlgParse(p, n, &t);
+      break;
+    }
   }
   return 0;
 }

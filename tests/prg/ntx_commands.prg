@@ -112,6 +112,28 @@ PROCEDURE Main()
    REPLACE K WITH "9"
    Say( "after ZAP, an append", { DbSeek( "9" ), Pos() } )
    CLOSE
+
+   // Index files follow SET DEFAULT (new and existing ones) and SET PATH (existing).
+   MakeDir( "ncdir" )
+   SET DEFAULT TO ncdir
+   DbCreate( "ncd", { { "K", "C", 4, 0 } } )
+   USE ncd
+   APPEND BLANK
+   REPLACE K WITH "b"
+   APPEND BLANK
+   REPLACE K WITH "a"
+   INDEX ON K TO ncd_k
+   CLOSE
+   USE ncd INDEX ncd_k
+   Say( "SET DEFAULT: USE ... INDEX finds it", { Recs(), OrdName() } )
+   CLOSE
+   SET DEFAULT TO
+   Say( "SET DEFAULT: the index beside the table", { File( "ncdir/ncd_k.ntx" ), File( "ncd_k.ntx" ) } )
+   SET PATH TO ncdir
+   USE ncd INDEX ncd_k
+   Say( "SET PATH: USE ... INDEX finds it", { Recs(), OrdName() } )
+   CLOSE
+   SET PATH TO
 RETURN
 
 STATIC FUNCTION Recs()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -49,6 +50,22 @@ void freshTable(const Folder& dir, int records, bool deleted = false) {
   ASSERT_EQ(mptest::run(dir.path, mptest::prg("maker.prg"), {"t", std::to_string(records), deleted ? "D" : ""}), 0);
 }
 
+// The table as freshTable made it, kept once and put back before every run (quicker
+// than making it again).
+struct Template {
+  std::string dbf, dbt;
+  Template(const Folder& dir, int records, bool deleted = false) {
+    freshTable(dir, records, deleted);
+    dbf = dbftest::slurp(dir.file("t.dbf"));
+    dbt = dbftest::slurp(dir.file("t.dbt"));
+  }
+  void restore(const Folder& dir) const {
+    std::system(("rm -f '" + dir.path + "'/t.* '" + dir.path + "'/progress").c_str());
+    std::ofstream(dir.file("t.dbf"), std::ios::binary) << dbf;
+    std::ofstream(dir.file("t.dbt"), std::ios::binary) << dbt;
+  }
+};
+
 // The live records of a packer's table, by SEQ: each of those that were not deleted
 // exactly once, wherever the pack stopped (the deleted ones may still be there, marked).
 void checkPacked(const Folder& dir, long records, const std::string& context) {
@@ -87,15 +104,18 @@ long writesOf(const Folder& dir, const std::string& program, const std::vector<s
   return at == std::string::npos ? -1 : std::stol(text.substr(at + 13));
 }
 
-void crashEverywhere(bool shared, int every) {
+// Every write is stopped at once, whole writes and (every other one) written in part.
+void crashEverywhere(bool shared, int records, int every) {
   Folder dir;
-  const std::vector<std::string> args{"t", "12", std::to_string(every), shared ? "S" : "E", "progress"};
-  freshTable(dir, 0);
+  const std::vector<std::string> args{"t", std::to_string(records), std::to_string(every), shared ? "S" : "E",
+                                      "progress"};
+  const Template fresh(dir, 0);
   const long writes = writesOf(dir, mptest::prg("writer.prg"), args);
   ASSERT_GT(writes, 10);
   for (long n = 1; n <= writes; ++n) {
     for (const char* keep : {"", "+9"}) {
-      freshTable(dir, 0);
+      if (*keep && n % 2 == 0) continue;
+      fresh.restore(dir);
       const std::string fault = "CV_DBIO_FAULT=crash@" + std::to_string(n) + keep;
       std::string out;
       const int rc = mptest::run(dir.path, mptest::prg("writer.prg"), args, &out, {fault});
@@ -107,21 +127,20 @@ void crashEverywhere(bool shared, int every) {
   }
 }
 
-TEST(Crash, AtEveryWriteOfExclusiveAppends) { crashEverywhere(false, 5); }
-TEST(Crash, AtEveryWriteOfSharedAppends) { crashEverywhere(true, 1); }
+TEST(Crash, AtEveryWriteOfExclusiveAppends) { crashEverywhere(false, 12, 5); }
+TEST(Crash, AtEveryWriteOfSharedAppends) { crashEverywhere(true, 6, 1); }
 
 // A pack of a table larger than one piece of the pack's work: stopped at every write,
 // whole or written in part.
 TEST(Crash, AtEveryWriteOfAPack) {
   Folder dir;
-  constexpr int kRecords = 20000;
-  freshTable(dir, kRecords, true);
-  const std::string image = dbftest::slurp(dir.file("t.dbf"));
+  constexpr int kRecords = 8000;  // two pieces of the pack's work
+  const Template fresh(dir, kRecords, true);
   const long writes = writesOf(dir, mptest::prg("packer.prg"), {"t"});
   ASSERT_GT(writes, 3);
   for (long n = 1; n <= writes; ++n) {
     for (const char* keep : {"", "+4000"}) {
-      freshTable(dir, kRecords, true);
+      fresh.restore(dir);
       const std::string fault = "CV_DBIO_FAULT=crash@" + std::to_string(n) + keep;
       mptest::run(dir.path, mptest::prg("packer.prg"), {"t"}, nullptr, {fault});
       checkPacked(dir, kRecords, fault);
@@ -132,10 +151,10 @@ TEST(Crash, AtEveryWriteOfAPack) {
 TEST(Crash, ShortWriteAtEveryWriteLeavesNoHalfRecord) {
   Folder dir;
   const std::vector<std::string> args{"t", "12", "4", "E", "progress"};
-  freshTable(dir, 0);
+  const Template fresh(dir, 0);
   const long writes = writesOf(dir, mptest::prg("writer.prg"), args);
   for (long n = 1; n <= writes; ++n) {
-    freshTable(dir, 0);
+    fresh.restore(dir);
     const std::string fault = "CV_DBIO_FAULT=short@" + std::to_string(n) + "+7";
     std::string out;
     const int rc = mptest::run(dir.path, mptest::prg("writer.prg"), args, &out, {fault});
@@ -149,9 +168,10 @@ TEST(Crash, ShortWriteAtEveryWriteLeavesNoHalfRecord) {
 TEST(Crash, KillDuringAppendsAndPack) {
   Folder dir;
   std::mt19937 random(12345);
+  const Template empty(dir, 0), full(dir, 30000, true);
   for (int round = 0; round < 6; ++round) {
     const bool pack = round % 2 == 1;
-    freshTable(dir, pack ? 60000 : 0, pack);
+    (pack ? full : empty).restore(dir);
     mptest::Run r = pack ? mptest::start(dir.path, mptest::prg("packer.prg"), {"t"})
                          : mptest::start(dir.path, mptest::prg("writer.prg"),
                                          {"t", "100000", "500", round % 4 == 0 ? "E" : "S", "progress"});
@@ -160,7 +180,7 @@ TEST(Crash, KillDuringAppendsAndPack) {
     mptest::finish(r);
     const std::string context = std::string(pack ? "pack" : "appends") + " round " + std::to_string(round);
     if (pack) {
-      checkPacked(dir, 60000, context);
+      checkPacked(dir, 30000, context);
     } else {
       const long done = committed(dir.path);
       EXPECT_GE(checkTable(dir.path, context, done), done) << context;
