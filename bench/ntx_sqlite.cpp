@@ -4,28 +4,19 @@
 // journal, full sync) with each step in one transaction. Prints "step seconds" lines.
 //
 //   build/default/bench/ntx_sqlite [N] [DIR]
-#include <sqlite3.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/sqlite_bench.h"
+
 namespace {
 
-double now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void check(int rc, sqlite3* db, const char* what) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-    std::exit(1);
-  }
-}
-
-void exec(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql); }
+using sqlitebench::check;
+using sqlitebench::exec;
+using sqlitebench::now;
 
 // The key of record i (1-based): the same text bench/prg/ntx.prg makes.
 std::string keyOf(uint64_t i) {

@@ -298,9 +298,7 @@
       => OrdCondSet( <"for">, <{for}>, , , , , , , , , <.d.> ) ;
        ; OrdCreate( <(file)>, , <"key">, <{key}>, [<.u.>] )
 #command REINDEX                       => OrdListRebuild()
-// (ADDITIVE comes first among the clauses: each round tries them in this order, and a
-// file name would take the word too.)
-#command SET INDEX TO [<add: ADDITIVE>] [<(i1)> [, <(iN)>]] ;
+#command SET INDEX TO [<(i1)> [, <(iN)>]] [<add: ADDITIVE>] ;
       => IIf( <.add.>, NIL, OrdListClear() ) [ ; DbSetIndex( <(i1)> )] [ ; DbSetIndex( <(iN)> )]
 #command SET ORDER TO <n>              => DbSetOrder( <n> )
 #command SET ORDER TO TAG <(tag)> [IN <(bag)>] => OrdSetFocus( <(tag)> [, <(bag)>] )

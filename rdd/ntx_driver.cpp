@@ -258,7 +258,9 @@ CvErrCode cv_ntxBrokenError(CvNtxArea* a, CvNtxOrder* o) {
 CvErrCode cv_ntxCommitOrders(CvNtxArea* a, bool sync) {
   if (!a->orders) return CV_SUCCESS;
   // The records an order may name are in the table file before the order says so.
-  if (cv_dbfWritePending(&a->dbf) != CV_SUCCESS) return CV_FAILURE;
+  bool changing = false;
+  for (CvNtxOrder* o = a->orders; o; o = o->next) changing = changing || (!o->broken && o->tree->changing());
+  if (changing && cv_dbfWritePending(&a->dbf) != CV_SUCCESS) return CV_FAILURE;
   CvErrCode result = CV_SUCCESS;
   for (CvNtxOrder* o = a->orders; o; o = o->next) {
     if (o->broken) continue;
@@ -329,15 +331,6 @@ CvRddMethods makeOwn() {
 static_assert(sizeof(CvNtxArea) <= CV_AREA_BYTES, "the area record fits the size every area gets");
 
 CV_FUNC(DBFNTX_GETFUNCTABLE) {
-  CvItem* countItem = cv_param(1, ITEM_POINTER);
-  CvItem* tableItem = cv_param(2, ITEM_POINTER);
-  auto* count = countItem ? static_cast<uint16_t*>(cv_itemGetPtr(countItem)) : nullptr;
-  auto* table = tableItem ? static_cast<CvRddMethods*>(cv_itemGetPtr(tableItem)) : nullptr;
-  if (count) *count = CV_RDD_METHODS;
-  if (!table) {
-    cv_retni(1);
-    return;
-  }
   static const CvRddMethods own = makeOwn();
-  cv_retni(cv_rddInherit(table, &own, &s_super, "DBF"));
+  cv_rddProvide(&own, &s_super, "DBF");
 }

@@ -1,6 +1,7 @@
 // The headless display: script answers, the transcript, and unattended defaults.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +28,10 @@ class Headless : public testing::Test {
   std::string transcript;
   void SetUp() override {
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    script = testing::TempDir() + "ui_script_" + name + ".txt";
-    transcript = testing::TempDir() + "ui_transcript_" + name + ".txt";
+    // The process id too: other builds of these tests may run at the same time.
+    const std::string tag = name + "_" + std::to_string(::getpid());
+    script = testing::TempDir() + "ui_script_" + tag + ".txt";
+    transcript = testing::TempDir() + "ui_transcript_" + tag + ".txt";
     std::remove(transcript.c_str());
     setenv("CV_UI_TRANSCRIPT", transcript.c_str(), 1);
     cv_displayReset();
@@ -36,6 +39,8 @@ class Headless : public testing::Test {
   void TearDown() override {
     unsetenv("CV_UI_SCRIPT");
     unsetenv("CV_UI_TRANSCRIPT");
+    std::remove(script.c_str());
+    std::remove(transcript.c_str());
     cv_displayReset();
   }
   void useScript(const char* text) {
