@@ -26,15 +26,11 @@ bool readFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool bitmapResource(const std::vector<uint8_t>& file, std::vector<uint8_t>& dib, std::string& error) {
-  if (file.size() < 14 + 12 || file[0] != 'B' || file[1] != 'M') {
+  if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') {
     error = "not a bitmap file";
     return false;
   }
-  dib.assign(file.begin() + 14, file.end());
-  CvDib info;
-  const uint8_t* bits;
-  size_t bitsSize;
-  if (!cv_dibParsePacked(dib.data(), dib.size(), info, &bits, &bitsSize)) {
+  if (!cv_dibFromBmpFile(file.data(), file.size(), dib)) {
     error = "damaged bitmap file";
     return false;
   }

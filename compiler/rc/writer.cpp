@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "compiler/rc/rc.h"
-#include "platform/gdi/codepage.h"
+#include "platform/win/codepage.h"
 
 namespace cvrc {
 
 void Bytes::text(const std::string& s) {
-  for (unsigned char c : s) u16(cv_cp1252ToUnicode(c));
+  for (unsigned char c : s) u16(cv_cpToUnicode(CP_1252, c));
   u16(0);
 }
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/gdi/objects.h"
-#include "platform/gdi/userids.h"
+#include "platform/win/user.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -48,6 +49,7 @@ CvDC* newDC(CvDCKind kind) {
   dc->kind = kind;
   dc->devWidth = s_screenWidth;
   dc->devHeight = s_screenHeight;
+  dc->dpiX = dc->dpiY = cv_gdiScreenDpi();
   selectDefaults(dc);
   if (!cv_dcAdd(dc)) return nullptr;
   return dc;
@@ -123,6 +125,15 @@ HDC cv_dcAdd(CvDC* dc) {
     return 0;
   }
   return dc->handle;
+}
+
+int cv_gdiScreenDpi() {
+  static int dpi = [] {
+    const char* e = std::getenv("CV_DPI");
+    int v = e ? std::atoi(e) : 96;
+    return v >= 72 && v <= 480 ? v : 96;
+  }();
+  return dpi;
 }
 
 void cv_gdiScreenSize(int* width, int* height) {
@@ -245,7 +256,9 @@ BOOL RestoreDC(HDC hdc, int level) {
   int n = static_cast<int>(dc->saved.size());
   int target = level < 0 ? n + level + 1 : level;  // -1: the last saved
   if (target < 1 || target > n) return 0;
-  if (dc->meta) cv_metaRecord(dc, META_RESTOREDC, {static_cast<int16_t>(level)});
+  // Recorded relative (-1 the last saved state), so that playback inside another DC's
+  // saved states restores the same state.
+  if (dc->meta) cv_metaRecord(dc, META_RESTOREDC, {static_cast<int16_t>(target - n - 1)});
   HBITMAP oldBitmap = dc->s.bitmap;
   // Every saved state counts its own selections: the current state and the states saved
   // after the target are let go of; the target's count passes to the current state.

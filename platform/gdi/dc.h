@@ -99,6 +99,8 @@ CvDC* cv_dc(HDC hdc);
 HDC cv_dcAdd(CvDC* dc);
 // Selects obj into dc without recording; returns the previous handle (0 on failure).
 HGDIOBJ cv_dcSelect(CvDC* dc, HGDIOBJ obj);
+// The screen's resolution: 96 dots per inch, or CV_DPI (72 to 480) for tests of large fonts.
+int cv_gdiScreenDpi();
 // The screen size the information and compatible DCs describe.
 void cv_gdiScreenSize(int* width, int* height);
 // Round-half-away-from-zero v * num / den in 64 bits (den != 0), clamped to int range.

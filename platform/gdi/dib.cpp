@@ -203,6 +203,25 @@ bool cv_dibParsePacked(const void* data, size_t size, CvDib& dib, const uint8_t*
   return *bitsSize >= dib.imageSize;
 }
 
+bool cv_dibFromBmpFile(const uint8_t* file, size_t size, std::vector<uint8_t>& packed) {
+  packed.clear();
+  if (!file || size < 14 + 12 || file[0] != 'B' || file[1] != 'M') return false;
+  CvDib dib;
+  if (!cv_dibParseHeader(file + 14, size - 14, DIB_RGB_COLORS, nullptr, dib)) return false;
+  size_t tableEnd = 14 + dib.headerSize;
+  size_t offset = cv_get32(file, 10);
+  if (offset < tableEnd || offset >= size) offset = tableEnd;
+  packed.assign(file + 14, file + tableEnd);
+  packed.insert(packed.end(), file + offset, file + size);
+  const uint8_t* bits;
+  size_t bitsSize;
+  if (!cv_dibParsePacked(packed.data(), packed.size(), dib, &bits, &bitsSize)) {
+    packed.clear();
+    return false;
+  }
+  return true;
+}
+
 bool cv_dibDecode(const CvDib& dib, const uint8_t* bits, size_t bitsSize, CvSurface& out) {
   return cv_dibDecodeLines(dib, bits, bitsSize, 0, dib.height, out);
 }

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 
@@ -38,6 +39,11 @@ struct CvDib {
 bool cv_dibParseHeader(const void* header, size_t avail, UINT usage, const struct CvPalette* pal, CvDib& dib);
 // A packed DIB of size bytes: its header and where its bits start.
 bool cv_dibParsePacked(const void* data, size_t size, CvDib& dib, const uint8_t** bits, size_t* bitsSize);
+// The packed DIB of a .bmp file (the 14-byte file header: "BM", the file size, 4 reserved
+// bytes, the offset of the bits): the bits are taken at that offset when it lies after
+// the colour table (a gap is closed), right after the table when it is 0 or impossible;
+// the file size field is not trusted. False for what is not a whole bitmap.
+bool cv_dibFromBmpFile(const uint8_t* file, size_t size, std::vector<uint8_t>& packed);
 // Decodes bits (bitsSize bytes) into a surface of dib.width x dib.height, top row first.
 // Rows beyond what the bits hold stay white for RLE; uncompressed data must be whole.
 bool cv_dibDecode(const CvDib& dib, const uint8_t* bits, size_t bitsSize, CvSurface& out);

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/gdi/paint.h"
-#include "platform/gdi/userids.h"
+#include "platform/win/user.h"
 
 namespace {
 

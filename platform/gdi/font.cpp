@@ -22,7 +22,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/gdi/codepage.h"
+#include "platform/win/codepage.h"
 #include "platform/gdi/dc.h"
 
 #ifdef CV_HAVE_FREETYPE
@@ -435,7 +435,7 @@ const CvGlyph& CvRealFont::glyph(uint8_t byte) {
 #ifdef CV_HAVE_FREETYPE
   if (ftFace_) {
     FT_Face ft = static_cast<FT_Face>(ftFace_);
-    FT_UInt index = FT_Get_Char_Index(ft, cv_cp1252ToUnicode(byte));
+    FT_UInt index = FT_Get_Char_Index(ft, cv_cpToUnicode(CP_1252, byte));
     FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Glyph(ft, index, flags) == 0) {
       FT_GlyphSlot slot = ft->glyph;

@@ -20,7 +20,7 @@
 #include "platform/gdi/blit.h"
 #include "platform/gdi/dib.h"
 #include "platform/gdi/objects.h"
-#include "platform/gdi/userids.h"
+#include "platform/win/user.h"
 #include "platform/res/res.h"
 #include "platform/win/record.h"
 

@@ -228,6 +228,7 @@ HDC CreateMetaFileA(const char* file) {
   auto* dc = new CvDC;
   dc->kind = CvDCKind::Meta;
   cv_gdiScreenSize(&dc->devWidth, &dc->devHeight);
+  dc->dpiX = dc->dpiY = cv_gdiScreenDpi();
   dc->s.pen = static_cast<HPEN>(GetStockObject(BLACK_PEN));
   dc->s.brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
   dc->s.font = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
@@ -367,7 +368,7 @@ void play(Player& pl, uint16_t fn, const uint16_t* p, size_t n) {
       if (!need(1)) break;
       CvDC* dc = cv_dc(hdc);
       int level = static_cast<int>(dc->saved.size()), n = s16(p[0]);
-      int target = n < 0 ? level + n + 1 : n;
+      int target = n < 0 ? level + n + 1 : pl.base + n;  // absolute levels count from playback's own
       if (target > pl.base && target <= level) RestoreDC(hdc, target);
       break;
     }

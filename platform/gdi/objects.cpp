@@ -77,9 +77,10 @@ HGDIOBJ stockBrush(UINT style, COLORREF c) {
   b->color = c;
   return makeStock(b);
 }
+// Heights are those of the 96-dpi screen, scaled for another resolution (CV_DPI).
 HGDIOBJ stockFont(const char* face, int height, int pitchFamily) {
   auto* f = new CvFontObj;
-  f->log.lfHeight = height;
+  f->log.lfHeight = cv_mulDiv(height, cv_gdiScreenDpi(), 96);
   f->log.lfWeight = FW_NORMAL;
   f->log.lfPitchAndFamily = static_cast<BYTE>(pitchFamily);
   std::strncpy(f->log.lfFaceName, face, LF_FACESIZE - 1);

@@ -12,7 +12,7 @@
 
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/paint.h"
-#include "platform/gdi/userids.h"
+#include "platform/win/user.h"
 
 // ---- Inks --------------------------------------------------------------------------------
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gdi/codepage.h"
+#include "platform/win/codepage.h"
 #include "platform/res/res.h"
 #include "platform/win/record.h"
 
@@ -28,7 +28,7 @@ bool readId(const uint8_t* p, size_t& at, size_t end, CvResId& id) {
     uint32_t c = cv_get16(p, at);
     at += 2;
     if (c == 0) break;
-    uint8_t b = cv_unicodeToCp1252(c);
+    uint8_t b = cv_cpFromUnicode(CP_1252, c);
     if (b >= 'a' && b <= 'z') b = static_cast<uint8_t>(b - 'a' + 'A');
     id.name += static_cast<char>(b);
   }

@@ -8,11 +8,11 @@
 #include <map>
 #include <memory>
 
-#include "platform/gdi/codepage.h"
+#include "platform/win/codepage.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/artwork.h"
 #include "platform/gdi/dib.h"
-#include "platform/gdi/userids.h"
+#include "platform/win/user.h"
 #include "platform/res/res.h"
 #include "platform/win/handles.h"
 #include "platform/win/record.h"
@@ -171,7 +171,7 @@ int LoadStringA(HINSTANCE module, UINT id, char* buffer, int size) {
   at += 2;
   if (len > (n - at) / 2) return 0;  // a length that runs past the block
   int out = 0;
-  for (size_t i = 0; i < len && out < size - 1; ++i) buffer[out++] = static_cast<char>(cv_unicodeToCp1252(cv_get16(b, at + 2 * i)));
+  for (size_t i = 0; i < len && out < size - 1; ++i) buffer[out++] = static_cast<char>(cv_cpFromUnicode(CP_1252, cv_get16(b, at + 2 * i)));
   buffer[out] = '\0';
   return out;
 }

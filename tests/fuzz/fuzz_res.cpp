@@ -11,7 +11,7 @@
 
 #include "platform/gdi/dib.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/userids.h"
+#include "platform/win/user.h"
 #include "platform/res/res.h"
 #include "platform/win/dlgtemplate.h"
 

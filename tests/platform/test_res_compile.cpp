@@ -14,7 +14,7 @@
 
 #include "compiler/rc/rc.h"
 #include "platform/gdi/gdi.h"
-#include "platform/gdi/userids.h"
+#include "platform/win/user.h"
 #include "platform/res/res.h"
 #include "platform/win/record.h"
 
