@@ -8,17 +8,19 @@ namespace ntx {
 
 namespace {
 
-// Sort entry: the first 8 key bytes as a big-endian number (complemented for a
-// descending order), so that most comparisons are one integer comparison.
+// Sort entry: the first 16 key bytes as two big-endian numbers (complemented for a
+// descending order), so that keys of up to 16 bytes compare as integers alone and
+// longer ones mostly do.
 struct SortEntry {
-  uint64_t prefix;
+  uint64_t high;
+  uint64_t low;
   uint32_t rec;
   uint32_t index;
 };
 
-uint64_t prefixOf(const uint8_t* key, uint16_t length) {
+uint64_t wordOf(const uint8_t* key, uint16_t length, uint32_t from) {
   uint64_t v = 0;
-  for (uint32_t i = 0; i < 8; ++i) v = (v << 8) | (i < length ? key[i] : 0);
+  for (uint32_t i = from; i < from + 8; ++i) v = (v << 8) | (i < length ? key[i] : 0);
   return v;
 }
 
@@ -81,16 +83,18 @@ Status KeyCollector::write(CvDbFile* file, const Geometry& g, Result* result) {
   const size_t count = records_.size();
   std::vector<SortEntry, CvXAllocator<SortEntry>> order(count);
   for (size_t i = 0; i < count; ++i) {
-    const uint64_t p = prefixOf(&keys_[i * keyLength_], keyLength_);
-    order[i] = {descending_ ? ~p : p, records_[i], static_cast<uint32_t>(i)};
+    const uint8_t* key = &keys_[i * keyLength_];
+    const uint64_t high = wordOf(key, keyLength_, 0), low = wordOf(key, keyLength_, 8);
+    order[i] = {descending_ ? ~high : high, descending_ ? ~low : low, records_[i], static_cast<uint32_t>(i)};
   }
   const uint16_t length = keyLength_;
   const uint8_t* keys = keys_.data();
   const bool descending = descending_;
   std::sort(order.begin(), order.end(), [=](const SortEntry& a, const SortEntry& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (length > 8) {
-      const int c = std::memcmp(keys + size_t{a.index} * length + 8, keys + size_t{b.index} * length + 8, length - 8u);
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    if (length > 16) {
+      const int c = std::memcmp(keys + size_t{a.index} * length + 16, keys + size_t{b.index} * length + 16, length - 16u);
       if (c) return descending ? c > 0 : c < 0;
     }
     return a.rec < b.rec;
