@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gdi_scene.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -38,32 +39,6 @@ double fps(const std::function<void()>& frame) {
   return best;
 }
 
-const char* kLine = "The quick brown fox jumps over the lazy dog 0123456789 (Windows-1252: caf\xe9)";
-
-void text(HDC dc) {
-  SetBkMode(dc, TRANSPARENT);
-  for (int i = 0; i < 40; ++i) TextOutA(dc, 8, 8 + i * 18, kLine, static_cast<int>(std::strlen(kLine)));
-}
-
-void repaint(HDC dc, HBRUSH face, HBRUSH shade) {
-  RECT all{0, 0, 1024, 768};
-  FillRect(dc, &all, face);
-  text(dc);
-  HGDIOBJ ob = SelectObject(dc, shade);
-  for (int i = 0; i < 60; ++i) Rectangle(dc, 600 + (i % 10) * 40, 20 + (i / 10) * 40, 630 + (i % 10) * 40, 50 + (i / 10) * 40);
-  for (int i = 0; i < 30; ++i) Ellipse(dc, 600 + (i % 10) * 40, 280 + (i / 10) * 40, 636 + (i % 10) * 40, 310 + (i / 10) * 40);
-  SelectObject(dc, ob);
-  for (int i = 0; i < 100; ++i) {
-    MoveToEx(dc, 600, 420 + i * 3, nullptr);
-    LineTo(dc, 1000, 400 + (i * 7) % 300);
-  }
-  for (int i = 0; i < 12; ++i) {
-    RECT b{20 + (i % 6) * 95, 740 - (i / 6) * 30, 105 + (i % 6) * 95, 764 - (i / 6) * 30};
-    DrawEdge(dc, &b, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-    DrawTextA(dc, "Button", -1, &b, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,9 +50,9 @@ int main(int argc, char** argv) {
   HDC mem = CreateCompatibleDC(dc);
   HBITMAP full = CreateCompatibleBitmap(dc, 1024, 768), half = CreateCompatibleBitmap(dc, 512, 384);
   HGDIOBJ old = SelectObject(mem, full);
-  repaint(mem, face, shade);
-  if (on("repaint")) std::printf("repaint  %8.1f frames/s\n", fps([&] { repaint(dc, face, shade); }));
-  if (on("text")) std::printf("text     %8.1f frames/s (40 lines of %zu characters)\n", fps([&] { text(dc); }), std::strlen(kLine));
+  cv_sceneRepaint(mem, face, shade);
+  if (on("repaint")) std::printf("repaint  %8.1f frames/s\n", fps([&] { cv_sceneRepaint(dc, face, shade); }));
+  if (on("text")) std::printf("text     %8.1f frames/s (40 lines of %zu characters)\n", fps([&] { cv_sceneText(dc); }), std::strlen(kCvSceneLine));
   if (on("bitblt")) std::printf("bitblt   %8.1f frames/s\n", fps([&] { BitBlt(dc, 0, 0, 1024, 768, mem, 0, 0, SRCCOPY); }));
   if (on("rop")) std::printf("rop      %8.1f frames/s\n", fps([&] { BitBlt(dc, 0, 0, 1024, 768, mem, 0, 0, SRCINVERT); }));
   SelectObject(mem, half);

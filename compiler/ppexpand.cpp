@@ -351,7 +351,10 @@ void Preprocessor::expandLine(TokenList& line, TokenList& out) {
   }
   origins_.clear();
   writtenTokens_ = writtenBytes_ = 0;
-  budget_ = kBaseExpansions + kExpansionsPerToken * static_cast<int>(std::min<size_t>(line.size(), 1 << 20));
+  // A chain of defines takes a step per link: it may go as deep as kMaxDefineDepth, and
+  // is stopped there with its own error, not taken for an expansion without end.
+  budget_ = kBaseExpansions + kMaxDefineDepth +
+            kExpansionsPerToken * static_cast<int>(std::min<size_t>(line.size(), 1 << 20));
   stopped_ = false;
   TokenList seps;
   std::vector<TokenList> source = statements(line, &seps);

@@ -15,7 +15,9 @@
 
 namespace {
 
+// A name holding a zero byte names no file (cut there it would name another).
 bool hostName(int n, std::string& host) {
+  if (cv_guiText(n).find('\0') != std::string_view::npos) return false;
   const std::string name = cv_guiString(n);
   return !name.empty() && cv_pathHost(name.c_str(), host) == 0;
 }

@@ -82,14 +82,26 @@ void freeLibrary() {
 
 }  // namespace
 
-CV_FUNC(LOADLIBRARY) { cv_retnl(static_cast<long>(LoadLibraryA(cv_parc(1)))); }
-CV_FUNC(LOADLIB32) { cv_retnl(static_cast<long>(LoadLibraryA(cv_parc(1)))); }
+namespace {
+
+// LOADLIBRARY's answer: the handle, 0 when it fails; a name holding a zero byte loads
+// nothing (cut there it would name another library).
+long loadLibrary() {
+  const CvItem* name = cv_param(1, ITEM_STRING);
+  if (name && !cv_itemGetCName(name)) return 0;
+  return static_cast<long>(LoadLibraryA(cv_parc(1)));
+}
+
+}  // namespace
+
+CV_FUNC(LOADLIBRARY) { cv_retnl(loadLibrary()); }
+CV_FUNC(LOADLIB32) { cv_retnl(loadLibrary()); }
 CV_FUNC(FREELIBRARY) { freeLibrary(); }
 CV_FUNC(FREELIB32) { freeLibrary(); }
 
 CV_FUNC(SETRESOURCES) {
   if (const CvItem* name = cv_param(1, ITEM_STRING)) {
-    s_resources = loadShared(cv_itemGetCPtr(name));
+    s_resources = cv_itemGetCName(name) ? loadShared(cv_itemGetCPtr(name)) : 0;
   } else if (cv_param(1, ITEM_NUMERIC)) {
     s_resources = static_cast<HMODULE>(cv_parnl(1));
   }

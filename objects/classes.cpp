@@ -28,6 +28,7 @@ struct TableChange {
 
 // The largest bucket count whose table still fits a 16-bit entry count.
 constexpr uint16_t kMaxBuckets = 13100;
+static_assert(kMaxBuckets * kBucketSize - 1 == CV_CLS_MAXMESSAGES);
 // Growth attempts spent on one overflowing bucket before its entries spill into the
 // following free entries (names that share their whole hash never separate, however
 // large the table grows).
@@ -64,13 +65,24 @@ CvMethod* newTable(uint16_t buckets) {
 long probe(CvMethod* table, uint16_t buckets, const CvDynSymbol* message, bool spill) {
   const uint32_t total = static_cast<uint32_t>(buckets) * kBucketSize;
   const uint32_t start = bucketStart(message, buckets);
-  const uint32_t limit = spill ? total : kBucketSize;
-  for (uint32_t i = 0; i < limit; ++i) {
-    const uint32_t at = (start + i) % total;
+  // From the bucket to the end of the table, then (spilling) from its start: no division
+  // per entry, as a spill may walk a long run of the table.
+  const uint32_t limit = spill ? total : start + kBucketSize;
+  for (uint32_t at = start; at < limit; ++at) {
+    if (!table[at].message || table[at].message == message) return static_cast<long>(at);
+  }
+  for (uint32_t at = 0; spill && at < start; ++at) {
     if (!table[at].message || table[at].message == message) return static_cast<long>(at);
   }
   return -1;
 }
+
+// Whether a table of that many buckets already has four entries for each of `messages`:
+// a bucket that overflows then holds names whose weak hashes agree modulo the count, and
+// growing further to part them would make every table (copied into each subclass) far
+// larger than its messages; the entry spills forward instead. Lookups walk the whole
+// table, so a spilled entry is found all the same.
+bool sparse(uint32_t buckets, uint32_t messages) { return buckets * kBucketSize >= 4 * messages; }
 
 // Rebuilds the class's table with more buckets; every occupied entry is moved whole into
 // the first free entry of its bucket under the new count. A bucket that overflows makes
@@ -82,7 +94,8 @@ void grow(CvClass* cls) {
   uint16_t buckets = cls->buckets;
   for (int attempt = 0;; ++attempt) {
     if (buckets + kBucketStep <= kMaxBuckets) buckets = static_cast<uint16_t>(buckets + kBucketStep);
-    const bool spill = attempt >= kOverflowGrowths || buckets + kBucketStep > kMaxBuckets;
+    const bool spill =
+        attempt >= kOverflowGrowths || buckets + kBucketStep > kMaxBuckets || sparse(buckets, cls->messages);
     CvMethod* table = newTable(buckets);
     bool fits = true;
     for (uint32_t i = 0; i < oldTotal && fits; ++i) {
@@ -111,7 +124,8 @@ bool tableFull(const CvClass* cls) {
 // -1 only when the table cannot take another entry at all.
 long placeFor(CvClass* cls, const CvDynSymbol* message) {
   for (int attempt = 0;; ++attempt) {
-    const bool spill = attempt >= kOverflowGrowths || cls->buckets + kBucketStep > kMaxBuckets;
+    const bool spill = attempt >= kOverflowGrowths || cls->buckets + kBucketStep > kMaxBuckets ||
+                       sparse(cls->buckets, static_cast<uint32_t>(cls->messages) + 1);
     const long at = probe(cls->methods, cls->buckets, message, spill);
     if (at >= 0) {
       if (!cls->methods[at].message && tableFull(cls)) return -1;
@@ -331,6 +345,16 @@ const char* cv_clsMessageName(const char* text) {
   for (const OperatorName& op : kOperators)
     if (std::strcmp(op.text, text) == 0) return op.message;
   return text;
+}
+
+bool cv_clsTableFull(uint16_t handle) {
+  const CvClass* cls = cv_clsRecord(handle);
+  return cls && cls->buckets + kBucketStep > kMaxBuckets && tableFull(cls);
+}
+
+uint32_t cv_clsMessages(uint16_t handle) {
+  const CvClass* cls = cv_clsRecord(handle);
+  return cls ? cls->messages : 0;
 }
 
 // One registration of __CLSADDMSG, the parameters already read. Returns false when

@@ -159,6 +159,12 @@ void cv_mthEval();
 // nothing was registered.
 bool cv_clsAddMsg(uint16_t handle, const char* text, CvMsgKind kind, const CvItem* what, const CvItem* extra,
                   uint16_t scope, bool persistent);
+// The most messages a class's table holds (its largest size, 13,100 buckets, with every
+// entry but one taken; each DATA member takes two: its getter and its setter).
+constexpr uint32_t CV_CLS_MAXMESSAGES = 13100 * 5 - 1;
+// Whether no new message can be registered in the class; the messages it holds.
+bool cv_clsTableFull(uint16_t handle);
+uint32_t cv_clsMessages(uint16_t handle);
 // __CLSDELMSG: false when the class has no such message.
 bool cv_clsDelMsg(uint16_t handle, const char* name);
 // __CLSMODMSG: 0 changed, 1 inline without a block, 2 a data entry, -1 nothing found.

@@ -2,6 +2,7 @@
 // functions that are native (__OBJGETCLSNAME, __OBJHASMSG, __OBJCLONE, __OBJSENDMSG,
 // __GETMESSAGE, __CLSPARENT, __CLS_PARAM).
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ void argError(uint16_t subCode, const char* description, const char* operation) 
   cv_vmErrorBase(CV_EG_ARG, subCode, description, operation, 0, 0, nullptr);
 }
 
+// "Limit exceeded" 31/3005 for a class whose messages its table cannot hold; the program
+// may carry on (default) without the class or the message.
+void tooManyMessages(const char* operation) {
+  char text[96];
+  std::snprintf(text, sizeof text, "Too many messages in a class (%u at most)", CV_CLS_MAXMESSAGES);
+  cv_vmErrorBase(CV_EG_LIMIT, 3005, text, operation, CV_EF_CANDEFAULT, 0, nullptr);
+}
+
 }  // namespace
 
 // __CLSNEW( cName, nOwnData, [ahSuper] ) -> new class handle
@@ -43,6 +52,16 @@ CV_FUNC(__CLSNEW) {
   }
   const long own = cv_parnl(2);
   const uint16_t ownData = own < 0 ? 0 : (own > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(own));
+  // Each data member takes two messages (its getter and its setter) besides what the
+  // supers bring: a class whose table cannot hold them is not made (its members would
+  // be lost, and missed only when one is used).
+  uint64_t need = 2 * static_cast<uint64_t>(own < 0 ? 0 : own);
+  for (uint16_t h : supers) need += cv_clsMessages(h);
+  if (need > CV_CLS_MAXMESSAGES) {
+    tooManyMessages("__CLSNEW");
+    cv_retni(0);
+    return;
+  }
   cv_retni(cv_clsNew(cv_parc(1), ownData, supers.data(), static_cast<uint16_t>(supers.size())));
 }
 
@@ -61,7 +80,12 @@ CV_FUNC(__CLSADDMSG) {
     argError(3000, nullptr, "__CLSADDMSG");
     return;
   }
-  cv_clsAddMsg(handle, cv_parc(2), static_cast<CvMsgKind>(kind), what, cv_paramError(5), scope, cv_parl(7));
+  // A message the full table cannot take would be lost, and missed only when it is sent:
+  // the class's definition fails here instead, naming the limit.
+  if (!cv_clsAddMsg(handle, cv_parc(2), static_cast<CvMsgKind>(kind), what, cv_paramError(5), scope, cv_parl(7)) &&
+      cv_clsTableFull(handle)) {
+    tooManyMessages("__CLSADDMSG");
+  }
 }
 
 // __CLSDELMSG( hClass, cMessage )

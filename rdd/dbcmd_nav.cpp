@@ -250,7 +250,7 @@ CV_FUNC(DBFILEGET) {
     return;
   }
   const uint16_t n = fieldArg(area, 1);
-  if (!n || !cv_param(2, ITEM_STRING) || !cv_param(3, ITEM_NUMERIC)) {
+  if (!n || !cv_param(2, ITEM_STRING) || !cv_itemGetCName(cv_param(2, ITEM_STRING)) || !cv_param(3, ITEM_NUMERIC)) {
     cv_dbcmdArgError(1042, "DBFILEGET");
     cv_retl(false);
     return;
@@ -266,7 +266,7 @@ CV_FUNC(DBFILEPUT) {
     return;
   }
   const uint16_t n = fieldArg(area, 1);
-  if (!n || !cv_param(2, ITEM_STRING)) {
+  if (!n || !cv_param(2, ITEM_STRING) || !cv_itemGetCName(cv_param(2, ITEM_STRING))) {
     cv_dbcmdArgError(1042, "DBFILEPUT");
     cv_retl(false);
     return;

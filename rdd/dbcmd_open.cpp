@@ -132,7 +132,8 @@ CV_FUNC(DBUSEAREA) {
     cv_rddSelectFirstAvailable();
   else
     cv_rddCloseArea();
-  const char* file = cv_param(3, ITEM_STRING) ? cv_parc(3) : nullptr;
+  // A name holding a zero byte is no name (cv_itemGetCName).
+  const char* file = cv_param(3, ITEM_STRING) ? cv_itemGetCName(cv_param(3, ITEM_STRING)) : nullptr;
   if (!file || !*file) {
     cv_dbcmdArgError(1005, "DBUSEAREA");
     return;
@@ -155,7 +156,7 @@ CV_FUNC(DBUSEAREA) {
 }
 
 CV_FUNC(DBCREATE) {
-  const char* file = cv_param(1, ITEM_STRING) ? cv_parc(1) : nullptr;
+  const char* file = cv_param(1, ITEM_STRING) ? cv_itemGetCName(cv_param(1, ITEM_STRING)) : nullptr;
   CvItem* structure = cv_param(2, ITEM_ARRAY);
   bool valid = file && *file && structure && cv_arrayLen(structure) > 0;
   for (uint32_t i = 1; valid && i <= cv_arrayLen(structure); ++i) {

@@ -374,7 +374,7 @@ CvErrCode dbfDrop(CvRddNode*, const CvItem* table) {
 CvErrCode dbfExists(CvRddNode*, const CvItem* table, const CvItem* index) {
   char name[CV_PATH_MAX + 1];
   if (index && CV_IS_STRING(index) && cv_itemGetCLen(index))
-    std::snprintf(name, sizeof name, "%s", cv_itemGetCPtr(index));
+    std::snprintf(name, sizeof name, "%s", cv_itemGetCName(index) ? cv_itemGetCPtr(index) : "");
   else
     cv_rddFileName(table, ".dbf", name);
   return name[0] && cv_fsFile(name) ? CV_SUCCESS : CV_FAILURE;

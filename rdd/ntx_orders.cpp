@@ -36,7 +36,8 @@ std::string withExtension(std::string name) {
 std::string placed(const std::string& name, bool existing) {
   char out[CV_PATH_MAX + 1];
   const std::string file = withExtension(name);
-  if (file.size() > CV_PATH_MAX) return file;
+  // A name too long, or holding a zero byte (refused when opened), stays as it is.
+  if (file.size() > CV_PATH_MAX || file.find('\0') != std::string::npos) return file;
   cv_dbcmdTableName(nullptr, file.c_str(), existing, out);
   return out[0] ? std::string(out) : file;
 }
@@ -114,7 +115,8 @@ CvDbFile* openFile(CvNtxArea* a, const std::string& name) {
   if (a->dbf.shared) flags |= CV_DB_SHARED;
   for (;;) {
     CvDbFile* file = nullptr;
-    const int e = cv_dbOpen(name.c_str(), flags, &file);
+    // A name holding a zero byte (the text of a string) would open another file.
+    const int e = name.find('\0') != std::string::npos ? EINVAL : cv_dbOpen(name.c_str(), flags, &file);
     if (e == 0) return file;
     const uint16_t action = cv_waError(&a->dbf.area, CV_EG_OPEN, 1003, name.c_str(), static_cast<uint16_t>(e),
                                        CV_EF_CANRETRY | CV_EF_CANDEFAULT);
@@ -379,7 +381,8 @@ CvErrCode createOrder(CvArea* area, CvOrderCreateInfo* info) {
 
   // The file, created (retrying while asked), filled and written whole.
   for (;;) {
-    const int e = cv_dbOpen(name.c_str(), CV_DB_CREATE | CV_DB_WRITE, &o->file);
+    const bool zeroByte = name.find('\0') != std::string::npos;  // it would create another file
+    const int e = zeroByte ? EINVAL : cv_dbOpen(name.c_str(), CV_DB_CREATE | CV_DB_WRITE, &o->file);
     if (e == 0) break;
     const uint16_t action = cv_waError(area, CV_EG_CREATE, 1004, name.c_str(), static_cast<uint16_t>(e), CV_EF_CANRETRY);
     if (action != CV_ERR_RETRY) return CV_FAILURE;

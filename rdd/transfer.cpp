@@ -167,7 +167,7 @@ void transfer(const Request& r) {
 // The arguments shared by __DBCOPY and __DBAPP: (file, fields, for, while, next,
 // record, rest, driver [, delimiter]).
 void transferCall(bool copy) {
-  if (!cv_param(1, ITEM_STRING)) return;
+  if (!cv_param(1, ITEM_STRING) || !cv_itemGetCName(cv_param(1, ITEM_STRING))) return;
   Request r{};
   r.file = cv_parc(1);
   r.copy = copy;
@@ -189,7 +189,7 @@ CV_FUNC(__DBAPP) { transferCall(false); }
 // "/A" (ascending), "/D" (descending) or "/C" (ignoring case), which combine ("/DC").
 CV_FUNC(__DBSORT) {
   CvArea* area = cv_dbcmdArea("__DBSORT");
-  if (!area || !cv_param(1, ITEM_STRING)) return;
+  if (!area || !cv_param(1, ITEM_STRING) || !cv_itemGetCName(cv_param(1, ITEM_STRING))) return;
   CvItem* keyList = cv_param(2, ITEM_ARRAY);
   std::vector<CvSortKey, CvXAllocator<CvSortKey>> keys;
   for (uint32_t i = 1; keyList && i <= cv_arrayLen(keyList); ++i) {

@@ -432,7 +432,8 @@ uint16_t cv_waError(CvArea* area, uint16_t genCode, uint16_t subCode, const char
 }
 
 void cv_rddFileName(const CvItem* name, const char* ext, char* out) {
-  CvFName* parts = cv_fsFNameSplit(name && CV_IS_STRING(name) ? cv_itemGetCPtr(name) : "");
+  // A name holding a zero byte names no file (cv_itemGetCName): it gives the empty name.
+  CvFName* parts = cv_fsFNameSplit(name && CV_IS_STRING(name) && cv_itemGetCName(name) ? cv_itemGetCPtr(name) : "");
   if (!parts->ext) parts->ext = ext;
   cv_fsFNameMerge(out, parts);
   cv_xfree(parts);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -56,7 +57,7 @@ CV_FUNC(FOPEN) {
     return;
   }
   const CvItem* mode = cv_param(2, ITEM_NUMERIC);
-  cv_retni(cv_fsOpen(cv_itemGetCPtr(name), mode ? static_cast<uint16_t>(cv_itemGetNL(mode)) : 0));
+  cv_retni(cv_fsOpen(cv_itemGetCName(name), mode ? static_cast<uint16_t>(cv_itemGetNL(mode)) : 0));
 }
 
 CV_FUNC(FCREATE) {
@@ -66,7 +67,7 @@ CV_FUNC(FCREATE) {
     return;
   }
   const CvItem* attr = cv_param(2, ITEM_NUMERIC);
-  cv_retni(cv_fsCreate(cv_itemGetCPtr(name), attr ? static_cast<uint16_t>(cv_itemGetNL(attr)) : 0));
+  cv_retni(cv_fsCreate(cv_itemGetCName(name), attr ? static_cast<uint16_t>(cv_itemGetNL(attr)) : 0));
 }
 
 CV_FUNC(FWRITE) {
@@ -161,19 +162,19 @@ CV_FUNC(FSEEK) {
 CV_FUNC(FERASE) {
   cv_fsSetError(3);
   const CvItem* name = cv_param(1, ITEM_STRING);
-  cv_retni(name ? cv_fsDelete(cv_itemGetCPtr(name)) : -1);
+  cv_retni(name ? cv_fsDelete(cv_itemGetCName(name)) : -1);
 }
 
 // FRENAME(old, new): 0 or -1.
 CV_FUNC(FRENAME) {
   const CvItem* from = cv_param(1, ITEM_STRING);
   const CvItem* to = cv_param(2, ITEM_STRING);
-  cv_retni(from && to ? cv_fsRename(cv_itemGetCPtr(from), cv_itemGetCPtr(to)) : -1);
+  cv_retni(from && to ? cv_fsRename(cv_itemGetCName(from), cv_itemGetCName(to)) : -1);
 }
 
 CV_FUNC(FILE) {
   const CvItem* name = cv_param(1, ITEM_STRING);
-  cv_retl(name && cv_spFile(cv_itemGetCPtr(name), nullptr));
+  cv_retl(name && cv_spFile(cv_itemGetCName(name), nullptr));
 }
 
 CV_FUNC(CURDIR) {
@@ -212,7 +213,7 @@ CV_FUNC(MEMOREAD) {
     cv_retc("");
     return;
   }
-  const CvFHandle handle = cv_fsOpen(cv_itemGetCPtr(name), CV_FO_READ | CV_FO_DENYNONE);
+  const CvFHandle handle = cv_fsOpen(cv_itemGetCName(name), CV_FO_READ | CV_FO_DENYNONE);
   if (handle == CV_FS_NONE) {
     cv_retc("");
     return;
@@ -236,7 +237,7 @@ CV_FUNC(MEMOWRIT) {
     cv_retl(false);
     return;
   }
-  const CvFHandle handle = cv_fsCreate(cv_itemGetCPtr(name), CV_FC_NORMAL);
+  const CvFHandle handle = cv_fsCreate(cv_itemGetCName(name), CV_FC_NORMAL);
   if (handle == CV_FS_NONE) {
     cv_retl(false);
     return;
@@ -325,6 +326,7 @@ namespace {
 // The entries of the folder of mask whose names match its pattern, sorted by name;
 // wanted holds the attribute bits of the kinds of entries asked for besides files.
 std::vector<Entry> listDirectory(std::string mask, uint32_t wanted) {
+  if (mask.find('\0') != std::string::npos) return {};  // a cut mask would list other names
   if (cv_pathHasDrive(mask.c_str())) mask.erase(0, 2);
   const size_t slash = mask.find_last_of("\\/");
   const std::string folder = slash == std::string::npos ? "" : mask.substr(0, slash + 1);
@@ -457,7 +459,7 @@ namespace {
 void folderCall(bool (*call)(const char*)) {
   const CvItem* name = cv_param(1, ITEM_STRING);
   if (!name) return cv_retni(-1);
-  cv_retni(call(cv_itemGetCPtr(name)) ? 0 : cv_fsError());
+  cv_retni(call(cv_itemGetCName(name)) ? 0 : cv_fsError());
 }
 
 }  // namespace
@@ -514,16 +516,21 @@ CV_FUNC(__COPYFILE) {
     return;
   }
   const std::string src = cv_itemGetCPtr(from), dst = cv_itemGetCPtr(to);
+  // A name holding a zero byte opens and creates nothing (cv_itemGetCName); its error
+  // names the text up to that byte.
+  const char* srcName = cv_itemGetCName(from) ? src.c_str() : nullptr;
+  const char* dstName = cv_itemGetCName(to) ? dst.c_str() : nullptr;
   CvFHandle in;
-  while ((in = cv_fsOpen(src.c_str(), CV_FO_READ | CV_FO_DENYNONE)) == CV_FS_NONE)
+  while ((in = cv_fsOpen(srcName, CV_FO_READ | CV_FO_DENYNONE)) == CV_FS_NONE)
     if (!copyError(CV_EG_OPEN, src.c_str())) return;
-  if (sameFile(src.c_str(), dst.c_str())) {
+  if (!dstName || sameFile(src.c_str(), dst.c_str())) {
     cv_fsClose(in);
+    if (!dstName) cv_fsSetError(EINVAL);
     copyError(CV_EG_CREATE, dst.c_str(), false);
     return;
   }
   CvFHandle out;
-  while ((out = cv_fsCreate(dst.c_str(), CV_FC_NORMAL)) == CV_FS_NONE) {
+  while ((out = cv_fsCreate(dstName, CV_FC_NORMAL)) == CV_FS_NONE) {
     if (!copyError(CV_EG_CREATE, dst.c_str())) {
       cv_fsClose(in);
       return;

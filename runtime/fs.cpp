@@ -27,8 +27,13 @@ constexpr uint16_t kCodeSeek = 25;       // a failed seek reporting EINVAL
 
 void setErrno(int e) { s_error = static_cast<uint16_t>(e); }
 
-// Host name of a program name; on failure the code is set and false answered.
+// Host name of a program name; on failure the code is set and false answered. None
+// is the name a string holding a zero byte gives (cv_itemGetCName).
 bool hostName(const char* name, std::string& host) {
+  if (!name) {
+    setErrno(EINVAL);
+    return false;
+  }
   if (int e = cv_pathHost(name, host)) {
     setErrno(e);
     return false;
@@ -67,6 +72,7 @@ size_t copyCut(char* dest, const char* src, size_t max) {
 }  // namespace
 
 uint16_t cv_fsError() { return s_error; }
+
 void cv_fsSetError(uint16_t code) { s_error = code; }
 
 CvFHandle cv_fsOpen(const char* name, uint16_t mode) {

@@ -40,6 +40,10 @@ constexpr size_t CV_PATH_MAX = 259;
 uint16_t cv_fsError();
 void cv_fsSetError(uint16_t code);
 
+// A name holding a zero byte reaches the calls below as none (cv_itemGetCName, vm/item.h):
+// every call given none as a name fails with the code of an invalid name, EINVAL (22),
+// and touches nothing.
+
 CvFHandle cv_fsOpen(const char* name, uint16_t mode);
 CvFHandle cv_fsCreate(const char* name, uint16_t attributes);  // truncates an existing file
 // Creates a new file under a fresh temporary name (exclusively); name receives it

@@ -99,10 +99,10 @@ void closeOutput(int setting) {
 
 // Opens an output file (alternate, extra or print), raising TERM create errors in a retry
 // loop. The program's file-error code is the one from before the call.
-int openOutput(int setting, const char* name, bool append) {
+int openOutput(int setting, const char* name, bool append, bool zeroByte = false) {
   const uint16_t savedError = cv_fsError();
-  // A name the split would cut must not create another file: it fails like a name the
-  // host refuses.
+  // A name the split would cut, or one that held a zero byte (stored cut there), must not
+  // create another file: it fails like a name the host refuses.
   const bool tooLong = std::strlen(name) > 255;
   CvFName* parts = cv_fsFNameSplit(name);
   if (!parts->path && cv_set.value[SETV_DEFAULTDIR].text) parts->path = cv_set.value[SETV_DEFAULTDIR].text;
@@ -116,6 +116,8 @@ int openOutput(int setting, const char* name, bool append) {
   for (;;) {
     if (tooLong) {
       cv_fsSetError(ENAMETOOLONG);
+    } else if (zeroByte) {
+      cv_fsSetError(EINVAL);
     } else if (append && cv_fsFile(fileName)) {
       handle = cv_fsOpen(fileName, CV_FO_READWRITE | CV_FO_DENYWRITE);
       if (handle != CV_FS_NONE) {
@@ -277,8 +279,9 @@ CV_FUNC(SET) {
       if (notNil) {
         putText(n, value);
         const bool append = argc >= 3 && toLogical(cv_param(3, ITEM_ANY));
+        const bool zeroByte = CV_IS_STRING(value) && !cv_itemGetCName(value);
         closeOutput(n);
-        if (slot.text && *slot.text) *handleOf(n) = openOutput(n, slot.text, append);
+        if (slot.text && *slot.text) *handleOf(n) = openOutput(n, slot.text, append, zeroByte);
       }
       break;
     }

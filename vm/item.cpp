@@ -218,6 +218,11 @@ uint32_t cv_itemGetCLen(const CvItem* item) {
   return 0;
 }
 
+const char* cv_itemGetCName(const CvItem* item) {
+  const char* text = cv_itemGetCPtr(item);
+  return text && std::memchr(text, '\0', cv_itemGetCLen(item)) ? nullptr : text;
+}
+
 uint32_t cv_itemCopyC(const CvItem* item, char* buffer, uint32_t count) {
   if (!item || !CV_IS_STRING(item)) return 0;
   uint32_t len = item->item.asString.length;

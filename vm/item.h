@@ -145,6 +145,10 @@ char* cv_itemGetC(const CvItem* item);
 void cv_itemFreeC(char* text);
 const char* cv_itemGetCPtr(const CvItem* item);
 uint32_t cv_itemGetCLen(const CvItem* item);
+// A string's text for use as a name (a file, a folder, a library): none when the text
+// holds a zero byte, which cut there would name something else ("keep.txt" + Chr( 0 ) +
+// ".bak" is not keep.txt). The file layer refuses none as an invalid name (EINVAL).
+const char* cv_itemGetCName(const CvItem* item);
 uint32_t cv_itemCopyC(const CvItem* item, char* buffer, uint32_t count);
 
 // ---- dates ----

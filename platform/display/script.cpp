@@ -3,6 +3,7 @@
 #include "platform/display/script.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,14 +21,23 @@ struct Script {
 
 Script s_script;
 
+constexpr off_t kMaxScriptBytes = off_t{16} << 20;
+
 void load() {
   if (s_script.loaded) return;
   s_script.loaded = true;
   const char* name = std::getenv("CV_UI_SCRIPT");
   if (!name || !*name) return;
-  std::ifstream in(name);
-  if (!in) {
-    std::fprintf(stderr, "CV_UI_SCRIPT: cannot read %s\n", name);
+  // Only a regular file of a sensible size is read: a device that never ends (a pipe of
+  // random bytes, /dev/zero) would be read until memory runs out.
+  struct stat st;
+  const char* why = nullptr;
+  if (::stat(name, &st) == 0 && !S_ISREG(st.st_mode)) why = ": not a regular file";
+  else if (::stat(name, &st) == 0 && st.st_size > kMaxScriptBytes) why = ": larger than 16 MB";
+  std::ifstream in;
+  if (!why) in.open(name);
+  if (why || !in) {
+    std::fprintf(stderr, "CV_UI_SCRIPT: cannot read %s%s\n", name, why ? why : "");
     return;
   }
   s_script.present = true;

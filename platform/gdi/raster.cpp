@@ -3,6 +3,7 @@
 #include "platform/gdi/raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -117,43 +118,78 @@ void CvRaster::rect(const RECT& q, const CvInk& ink) {
   }
 }
 
+namespace {
+
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// A Bresenham walk of `major` steps along one axis, moving one along the other axis
+// `minor` times: the error starts at e0 = major / 2, each step takes minor off it and a
+// negative error adds major back and moves the minor axis. After i steps the minor axis
+// has moved k(i) = max(0, ceil((i * minor - e0) / major)) times, so any step can be
+// reached directly. first(K) is the first step with k(i) >= K.
+struct Walk {
+  int64_t major, minor, e0;
+  int64_t moves(int64_t i) const {
+    if (minor == 0) return 0;
+    int64_t n = i * minor - e0;
+    return n <= 0 ? 0 : (n + major - 1) / major;
+  }
+  int64_t first(int64_t k) const {
+    if (k <= 0) return 0;
+    if (minor == 0) return INT64_MAX;
+    return floorDiv((k - 1) * major + e0, minor) + 1;
+  }
+  // Steps whose coordinate c0 + dir * t (t the step or the moves) lies in [lo, hi).
+  static void range(int64_t c0, int dir, int64_t lo, int64_t hi, int64_t& a, int64_t& b) {
+    if (dir > 0) a = lo - c0, b = hi - c0;
+    else a = c0 - hi + 1, b = c0 - lo + 1;
+  }
+};
+
+}  // namespace
+
 void CvRaster::line(int x0, int y0, int x1, int y1, const CvInk& ink, const uint8_t* dash, int* dashPos,
                     const CvInk* offInk) {
-  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+  int64_t dx = std::llabs(int64_t(x1) - x0), dy = std::llabs(int64_t(y1) - y0);
   int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int steps = std::max(dx, dy);
+  int64_t steps = std::max(dx, dy);
   int period = 0;
   if (dash)
     for (const uint8_t* q = dash; *q; ++q) period += *q;
-  int pos = dashPos ? *dashPos : 0;
-  // Bresenham on the major axis; the error starts at half a step so that ties round
-  // towards the start point's side the same way in every octant.
-  int x = x0, y = y0;
+  int start = dashPos ? *dashPos : 0;
+  // Only the steps whose pixel can be inside the clip are walked (a line to a far
+  // coordinate costs what its visible part costs); the walk starts there directly.
   bool xMajor = dx >= dy;
-  int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-  int err = major / 2;
-  for (int i = 0; i < steps; ++i) {
+  Walk w{xMajor ? dx : dy, xMajor ? dy : dx, (xMajor ? dx : dy) / 2};
+  int64_t a = 0, b = steps, ra, rb;
+  int64_t M0 = xMajor ? x0 : y0, m0 = xMajor ? y0 : x0;
+  int sM = xMajor ? sx : sy, sm = xMajor ? sy : sx;
+  const RECT& c = bounds_;
+  Walk::range(M0, sM, xMajor ? c.left : c.top, xMajor ? c.right : c.bottom, ra, rb);
+  a = std::max(a, ra), b = std::min(b, rb);
+  Walk::range(m0, sm, xMajor ? c.top : c.left, xMajor ? c.bottom : c.right, ra, rb);
+  if (w.minor == 0) {
+    if (ra > 0 || rb <= 0) b = a;  // the line's row (or column) is outside
+  } else {
+    a = std::max(a, w.first(ra));
+    b = std::min(b, w.first(rb));
+  }
+  for (int64_t i = a; i < b; ++i) {
+    int64_t k = w.moves(i);
+    int64_t M = M0 + sM * i, m = m0 + sm * k;
     bool on = true;
     if (period) {
-      int k = pos % period, acc = 0, idx = 0;
-      while (k >= acc + dash[idx]) acc += dash[idx++];
+      int phase = static_cast<int>((start + i) % period), acc = 0, idx = 0;
+      while (phase >= acc + dash[idx]) acc += dash[idx++];
       on = (idx & 1) == 0;
-      ++pos;
     }
+    int px = static_cast<int>(xMajor ? M : m), py = static_cast<int>(xMajor ? m : M);
     if (on)
-      pixel(x, y, ink);
+      pixel(px, py, ink);
     else if (offInk)
-      pixel(x, y, *offInk);
-    err -= minor;
-    if (err < 0) {
-      err += major;
-      if (xMajor) y += sy;
-      else x += sx;
-    }
-    if (xMajor) x += sx;
-    else y += sy;
+      pixel(px, py, *offInk);
   }
-  if (dashPos) *dashPos = period ? pos % period : 0;
+  if (dashPos) *dashPos = period ? static_cast<int>((start + steps) % period) : 0;
 }
 
 namespace {
@@ -321,46 +357,59 @@ void cv_rasterFillRuns(CvRaster& raster, const std::vector<CvRun>& runs, const C
 }
 
 CvSpans cv_rasterWideLine(int x0, int y0, int x1, int y1, int width, int rowFrom, int rowTo) {
+  // The pen is a disc of diameter width moved along the line: the points within width/2
+  // of the segment between the two centres (pixel centres for odd widths, pixel corners
+  // for even ones, so that a width w covers w rows or columns). The shape is convex:
+  // each row is one interval, found directly (the cost is the rows, whatever the width
+  // or the length), of the pixels whose centres are inside.
   CvSpans out;
   if (width < 1) width = 1;
-  int half = width / 2;
-  int minY = std::min(y0, y1) - half, maxY = std::max(y0, y1) - half + width;
-  int from = std::max(minY, rowFrom), to = std::min(maxY, rowTo);
+  double r = width / 2.0, c = (width & 1) ? 0.5 : 0.0;
+  double ax = x0 + c, ay = y0 + c, bx = x1 + c, by = y1 + c;
+  double top = std::min(ay, by) - r, bottom = std::max(ay, by) + r;
+  int64_t from = std::max<int64_t>(rowFrom, static_cast<int64_t>(std::floor(top - 0.5)));
+  int64_t to = std::min<int64_t>(rowTo, static_cast<int64_t>(std::ceil(bottom + 0.5)));
   if (from >= to) return out;
-  out.top = from;
-  out.rows.assign(to - from, CvSpanRow{INT32_MAX, INT32_MIN, 0, 0});
-  // The disc: rows of a width x width ellipse.
-  CvSpans disc = cv_rasterRounded(RECT{0, 0, width, width}, width, width, 0, width);
-  auto stamp = [&](int cx, int cy) {
-    for (int j = 0; j < width; ++j) {
-      int y = cy - half + j;
-      if (y < from || y >= to) continue;
-      const CvSpanRow& d = disc.rows[j];
-      if (d.x1 <= d.x0) continue;
-      CvSpanRow& r = out.rows[y - from];
-      r.x0 = std::min(r.x0, cx - half + d.x0);
-      r.x1 = std::max(r.x1, cx - half + d.x1);
+  out.top = static_cast<int>(from);
+  out.rows.resize(static_cast<size_t>(to - from));
+  double ddx = bx - ax, ddy = by - ay, len = std::hypot(ddx, ddy);
+  double ux = len > 0 ? ddx / len : 1, uy = len > 0 ? ddy / len : 0;  // along the line
+  for (int64_t y = from; y < to; ++y) {
+    double yc = y + 0.5;
+    double lo = INFINITY, hi = -INFINITY;
+    for (auto [px, py] : {std::pair{ax, ay}, {bx, by}}) {  // the two end discs
+      double d = yc - py;
+      if (std::fabs(d) > r) continue;
+      double h = std::sqrt(r * r - d * d);
+      lo = std::min(lo, px - h), hi = std::max(hi, px + h);
     }
-  };
-  // The union of the discs along the line is convex, so each row is one interval.
-  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
-  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  bool xMajor = dx >= dy;
-  int major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
-  int err = major / 2, x = x0, y = y0;
-  for (int i = 0; i <= major; ++i) {
-    if (y - half + width > from && y - half < to) stamp(x, y);
-    err -= minor;
-    if (err < 0) {
-      err += major;
-      if (xMajor) y += sy;
-      else x += sx;
+    if (len > 0) {
+      // The band: 0 <= (p - a).u <= len and |(p - a).n| <= r, n = (-uy, ux); each is
+      // linear in x on this row.
+      double e = yc - ay;
+      double l = -INFINITY, h = INFINITY;
+      auto clamp = [&](double coef, double constant, double min, double max) {
+        // min <= coef * (x - ax) + constant <= max
+        if (std::fabs(coef) < 1e-12) {
+          if (constant < min || constant > max) l = INFINITY, h = -INFINITY;
+          return;
+        }
+        double p = (min - constant) / coef + ax, q = (max - constant) / coef + ax;
+        if (p > q) std::swap(p, q);
+        l = std::max(l, p), h = std::min(h, q);
+      };
+      clamp(ux, e * uy, 0, len);
+      clamp(-uy, e * ux, -r, r);
+      if (l <= h) lo = std::min(lo, l), hi = std::max(hi, h);
     }
-    if (xMajor) x += sx;
-    else y += sy;
+    if (lo > hi) continue;
+    // Pixels whose centres x + 1/2 lie in [lo, hi].
+    double first = std::ceil(lo - 0.5), last = std::floor(hi - 0.5);
+    if (first > last) continue;
+    CvSpanRow& row = out.rows[static_cast<size_t>(y - from)];
+    row.x0 = static_cast<int>(std::clamp(first, -1073741824.0, 1073741824.0));
+    row.x1 = static_cast<int>(std::clamp(last + 1, -1073741824.0, 1073741824.0));
   }
-  for (auto& r : out.rows)
-    if (r.x0 >= r.x1) r = CvSpanRow{};
   return out;
 }
 

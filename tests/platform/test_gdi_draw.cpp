@@ -115,6 +115,40 @@ TEST(GdiDraw, LineToLeavesOutTheEndPointOnePixelPerStep) {
   }
 }
 
+TEST(GdiDraw, WidePensAndFarCoordinates) {
+  struct Case {
+    int width;
+    RECT covered;
+  } cases[] = {{3, {4, 9, 22, 12}}, {2, {4, 9, 21, 11}}, {5, {3, 8, 23, 13}}};
+  for (const Case& k : cases) {
+    Canvas c(30, 30);
+    HPEN pen = CreatePen(PS_SOLID, k.width, kBlue);
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    MoveToEx(c.dc, 5, 10, nullptr);
+    LineTo(c.dc, 20, 10);
+    EXPECT_TRUE(sameRect(c.bbox(), k.covered)) << k.width << ": " << str(c.bbox());
+    // Round ends: the corners of the covered box stay empty from width 5 on.
+    if (k.width >= 5) EXPECT_EQ(c.at(3, 8), kWhite);
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+  }
+  // Lines to far-away points cost what their visible part costs, and keep their path.
+  Canvas c(30, 30);
+  MoveToEx(c.dc, 0, 7, nullptr);
+  LineTo(c.dc, 2000000000, 7);
+  EXPECT_TRUE(sameRect(c.bbox(), RECT{0, 7, 30, 8}));
+  MoveToEx(c.dc, -1000000000, -1000000000, nullptr);
+  LineTo(c.dc, 1000000000, 1000000000);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(c.at(i, i), kBlack) << i;
+  HPEN huge = CreatePen(PS_SOLID, 100000, kRed);
+  SelectObject(c.dc, huge);
+  POINT far[3] = {{-2000000000, 5}, {2000000000, 5}, {0, 2000000000}};
+  Polyline(c.dc, far, 3);
+  EXPECT_EQ(c.at(15, 15), kRed);
+  SelectObject(c.dc, GetStockObject(BLACK_PEN));
+  DeleteObject(huge);
+}
+
 TEST(GdiDraw, RectangleFramesInsideItsBox) {
   struct Case {
     int style, width;

@@ -76,6 +76,29 @@ PROCEDURE Main()
    DbReindex()
    Say( "  after REINDEX", { DbSeek( "n3" ), RecNo(), Bin2I( SubStr( FileBytes( "ne_name.ntx" ), 1024, 1 ) + Chr( 0 ) ) } )
    DbCloseArea()
+
+   // A page that points outside the file: met by a move, reported, never followed.
+   DbCreate( "nep", { { "NAME", "C", 10, 0 } } )
+   DbUseArea( .T., , "nep" )
+   FOR i := 1 TO 100
+      DbAppend()
+      FIELD->NAME := StrZero( i, 5 )
+   NEXT
+   OrdCreate( "nep", , "NAME" )
+   DbCloseArea()
+   h := FOpen( "nep.ntx", 2 )
+   FSeek( h, Bin2L( SubStr( FileBytes( "nep.ntx" ), 5, 4 ) ) + 102 )   // the root's first child
+   FWrite( h, L2Bin( 1024 * 500 ) )
+   FClose( h )
+   DbUseArea( .T., , "nep" )
+   aLog := {}
+   OrdListAdd( "nep" )
+   DbGoTop()
+   Say( "a child past the end of the file", { aLog, IndexOrd() } )
+   aLog := {}
+   DbReindex()
+   Say( "  after REINDEX", { aLog, DbSeek( "00042" ), RecNo() } )
+   DbCloseArea()
 RETURN
 
 // Check, with the file the error names.
