@@ -9,6 +9,7 @@
 // anything else is headless.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/win/types.h"
@@ -49,6 +50,14 @@ class CvBackend {
   // system must show a real dialog.
   virtual bool messageBox(const char* text, const char* caption, UINT style, int* answer) = 0;
   virtual bool chooseColor(COLORREF start, DWORD flags, bool* chosen, COLORREF* result) = 0;
+  // The other common dialogs: true when the backend answers (the script's next answer
+  // line, or one typed at the terminal after terminalPrompt; nullopt with *defaulted when
+  // there is none), false when a real dialog is wanted. The caller parses the answer and
+  // writes the transcript.
+  virtual bool commonDialog(const char* /*what*/, const char* /*terminalPrompt*/, std::optional<std::string>* /*answer*/,
+                            bool* /*defaulted*/) {
+    return false;
+  }
   // A modal dialog opened and closed (the headless transcript records both).
   virtual void dialogOpened(HWND, const char* /*caption*/, DWORD /*style*/) {}
   virtual void dialogClosed(const char* /*caption*/, DWORD /*style*/, int /*result*/) {}

@@ -28,6 +28,12 @@ namespace {
 
 bool onTerminal() { return ::isatty(0) && ::isatty(1); }
 
+// CV_UI_REALDIALOGS=1: boxes and common dialogs are real dialogs, driven by actions.
+bool realDialogs() {
+  const char* v = std::getenv("CV_UI_REALDIALOGS");
+  return v && *v && *v != '0';
+}
+
 const char* answerName(int id) {
   switch (id) {
     case IDOK: return "OK";
@@ -160,6 +166,7 @@ class Headless : public CvBackend {
   }
 
   bool messageBox(const char* text, const char* caption, UINT style, int* answer) override {
+    if (realDialogs()) return false;
     bool defaulted = false;
     if (cv_scriptPresent()) {
       const std::string what = std::string("the message box \"") + caption + "\"";
@@ -180,6 +187,7 @@ class Headless : public CvBackend {
   }
 
   bool chooseColor(COLORREF start, DWORD flags, bool* chosen, COLORREF* result) override {
+    if (realDialogs()) return false;
     std::optional<COLORREF> colour;
     bool defaulted = false;
     auto parseColour = [](const std::string& text) -> std::optional<COLORREF> {
@@ -212,6 +220,24 @@ class Headless : public CvBackend {
     cv_transcriptRecord("choosecolor", "Color", "", flags, std::to_string(start), answer, defaulted);
     *chosen = colour.has_value();
     if (colour) *result = *colour;
+    return true;
+  }
+
+  bool commonDialog(const char* what, const char* terminalPrompt, std::optional<std::string>* answer,
+                    bool* defaulted) override {
+    if (realDialogs()) return false;
+    *answer = std::nullopt;
+    *defaulted = false;
+    if (cv_scriptPresent()) {
+      if (std::optional<CvScriptLine> line = cv_scriptTakeAnswer(what)) *answer = line->text;
+    } else if (onTerminal()) {
+      CvTerminalQuestion question;
+      std::cout << terminalPrompt;
+      std::cout.flush();
+      std::string line;
+      if (std::getline(std::cin, line)) *answer = line;
+    }
+    *defaulted = !answer->has_value();
     return true;
   }
 

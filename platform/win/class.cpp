@@ -61,8 +61,10 @@ ATOM addClass(const WNDCLASSA* wc, bool system) {
   return atom;
 }
 
-void registerSystemClass(const char* name, CvWindowProcFn proc, UINT style, int wndExtra, HCURSOR cursor,
-                         HBRUSH background) {
+}  // namespace
+
+void cv_classRegisterBuiltin(const char* name, CvWindowProcFn proc, UINT style, int wndExtra, HCURSOR cursor,
+                             HBRUSH background) {
   WNDCLASSA wc{};
   wc.style = style | CS_GLOBALCLASS;
   wc.lpfnWndProc = cv_procWindow(proc);
@@ -73,17 +75,16 @@ void registerSystemClass(const char* name, CvWindowProcFn proc, UINT style, int 
   addClass(&wc, true);
 }
 
-}  // namespace
-
 void cv_classRegisterSystem() {
   static bool done = false;
   if (done) return;
   done = true;
   HCURSOR arrow = LoadCursorA(0, MAKEINTRESOURCEA(IDC_ARROW));
-  registerSystemClass("BUTTON", cv_buttonProc, CS_DBLCLKS | CS_PARENTDC, 0, arrow, 0);
-  registerSystemClass("STATIC", cv_staticProc, CS_DBLCLKS | CS_PARENTDC, 0, arrow, 0);
-  registerSystemClass("#32770", cv_dialogClassProc, CS_SAVEBITS | CS_DBLCLKS, DLGWINDOWEXTRA, arrow,
-                      static_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  cv_classRegisterBuiltin("BUTTON", cv_buttonProc, CS_DBLCLKS | CS_PARENTDC, 0, arrow, 0);
+  cv_classRegisterBuiltin("STATIC", cv_staticProc, CS_DBLCLKS | CS_PARENTDC, 0, arrow, 0);
+  cv_classRegisterBuiltin("#32770", cv_dialogClassProc, CS_SAVEBITS | CS_DBLCLKS, DLGWINDOWEXTRA, arrow,
+                          static_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  // The other standard controls (EDIT, LISTBOX, COMBOBOX, SCROLLBAR) register here.
 }
 
 CvClass* cv_classFind(const char* nameOrAtom) {

@@ -18,6 +18,7 @@
 #include "platform/win/user.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface.h"
+#include "platform/win/procs.h"
 
 struct CvClass {
   std::string name;
@@ -100,6 +101,9 @@ CvWindow* cv_winTopLevel(CvWindow* w);
 CvClass* cv_classFind(const char* nameOrAtom);
 // Registers the built-in classes once (BUTTON, STATIC, the dialog class, ...).
 void cv_classRegisterSystem();
+// A built-in class (global, never unregistered): what cv_classRegisterSystem uses.
+void cv_classRegisterBuiltin(const char* name, CvWindowProcFn proc, UINT style, int wndExtra, HCURSOR cursor,
+                             HBRUSH background);
 
 // Geometry.
 POINT cv_winClientOrigin(const CvWindow* w);  // screen position of the client's (0,0)

@@ -141,6 +141,28 @@ TEST_F(Headless, AnswersAndActionsOutOfPlaceAreReportedAndTheDefaultTaken) {
   EXPECT_NE(readFile(transcript).find("messagebox\tQ\tSure?\t0x4\t\tNO\n"), std::string::npos);
 }
 
+TEST_F(Headless, RealDialogsAreDrivenByActions) {
+  useScript("key Tab\nsnapshot box.png\nkey Enter\n");
+  setenv("CV_UI_REALDIALOGS", "1", 1);
+  EXPECT_EQ(MessageBoxA(0, "Really?", "Question", MB_YESNO), IDNO);
+  unsetenv("CV_UI_REALDIALOGS");
+  const std::string t = readFile(transcript);
+  EXPECT_NE(t.find("dialog\tQuestion\t\t0x84c80880\t\topen\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("snapshot\tQuestion\tbox.png\t0x0\t\t"), std::string::npos) << t;
+  EXPECT_NE(t.find("dialog\tQuestion\t\t0x84c80880\t\t7\n"), std::string::npos) << t;
+  std::remove("box.png");
+  // The answers of common dialogs come from the script through one call.
+  useScript("C:\\data\\file.dbf\n");
+  std::optional<std::string> answer;
+  bool defaulted = true;
+  EXPECT_TRUE(cv_display().commonDialog("the file dialog", "File: ", &answer, &defaulted));
+  EXPECT_EQ(answer, std::optional<std::string>("C:\\data\\file.dbf"));
+  EXPECT_FALSE(defaulted);
+  EXPECT_TRUE(cv_display().commonDialog("the file dialog", "File: ", &answer, &defaulted));
+  EXPECT_FALSE(answer);
+  EXPECT_TRUE(defaulted);
+}
+
 TEST_F(Headless, AnUnattendedModalDialogGetsEscape) {
   // No script: the dialog that waits gets Escape, logged on the error output.
   CvDlgBuilder b(WS_POPUP | WS_CAPTION | DS_MODALFRAME, 0, 0, 0, 100, 40, "Waiting");
