@@ -51,10 +51,6 @@ int run(int argc, char** argv) {
   bool ok = cvc::cv_compile(argv[first], nullptr, options, mod, diag);
   for (const std::string& m : diag.messages) std::fprintf(stderr, "%s\n", m.c_str());
   if (!ok) return 1;
-  if (xlist) {
-    std::fputs(cvc::cv_listTranslated(mod).c_str(), stdout);
-    return 0;
-  }
   // FILE.rc or FILE.res beside the program: the application's resources.
   cvc::Diagnostics resDiag;
   bool resOk = cvrc::bindBeside(argv[first], resDiag);
@@ -72,6 +68,12 @@ int run(int argc, char** argv) {
   }
   cv_hostRegisterRuntime();
   cv_vmLinkSymbols();
+  if (xlist) {
+    // The translations as they run: the program's symbols linked to its functions and to
+    // the run-time library's.
+    std::fputs(cvc::cv_listTranslated(mod).c_str(), stdout);
+    return 0;
+  }
   cv_vmInit(true);
   cv_vmQuit();
 }

@@ -86,15 +86,26 @@ bool cv_loadModule(const CompiledModule& mod) {
 }
 
 std::string cv_listTranslated(const CompiledModule& mod) {
+  // The symbols of the module as loaded (linked to functions), when it was loaded last;
+  // otherwise records of its names alone (calls then name no function).
   std::deque<std::string> names;
-  std::vector<CvSymbol> symbols(mod.symbols.size());
-  for (size_t i = 0; i < mod.symbols.size(); ++i) {
-    names.push_back(mod.symbols[i].name);
-    symbols[i] = CvSymbol{names.back().c_str(), mod.symbols[i].scope, {nullptr}, nullptr};
+  std::vector<CvSymbol> own;
+  CvSymbol* symbols;
+  if (!loadedModules().empty() && loadedModules().back().symbols.size() == mod.symbols.size()) {
+    symbols = loadedModules().back().symbols.data();
+  } else {
+    own.resize(mod.symbols.size());
+    for (size_t i = 0; i < mod.symbols.size(); ++i) {
+      names.push_back(mod.symbols[i].name);
+      own[i] = CvSymbol{names.back().c_str(), mod.symbols[i].scope, {nullptr}, nullptr};
+    }
+    symbols = own.data();
   }
   std::string out;
+  // As a compiled function runs: a translation kept for the process (its constants are
+  // its own, freed with it).
   for (const CompiledFunction& f : mod.functions) {
-    std::unique_ptr<CvXCode> code(cv_xlatTranslate(f.pcode.data(), static_cast<uint32_t>(f.pcode.size()), symbols.data(), CvXLife::Once));
+    std::unique_ptr<CvXCode> code(cv_xlatTranslate(f.pcode.data(), static_cast<uint32_t>(f.pcode.size()), symbols, CvXLife::Process));
     out += "function " + f.name + " (" + std::to_string(code->words.size()) + " words, " +
            (code->level == 2 ? "translated" : code->level == 1 ? "plain" : "stack") + ")\n";
     out += cv_xlatListing(code.get());

@@ -16,7 +16,8 @@ constexpr unsigned kThunkCount = 8192;
 bool cv_loadModule(const CompiledModule& mod);
 
 // The translated form the machine runs for each function of a module (cvrun --xlist):
-// the function's name, then one instruction a line (vm/xlist.cpp).
+// the function's name, then one instruction a line (vm/xlist.cpp). Called once the module
+// is loaded and its symbols linked, it shows what runs, built-in calls included.
 std::string cv_listTranslated(const CompiledModule& mod);
 
 }  // namespace cvc

@@ -338,6 +338,10 @@ bool cv_arrayIns(CvItem* item, uint32_t index) {
 bool cv_arraySet(CvItem* item, uint32_t index, const CvItem* value) {
   CvItem* element = elementAt(item, index);
   if (!element) return false;
+  if (value && !CV_IS_COMPLEX(element) && !CV_IS_COMPLEX(value)) {
+    cv_itemCopySimple(element, value);
+    return true;
+  }
   // The new value is in place before the old one is released: the value may be the
   // element itself or lie inside what the old value holds.
   CvItem copy = nilItem();

@@ -52,6 +52,8 @@
 #include "vm/xfamily.h"
 #include "vm/xfast.h"
 
+#define CV_XHOT_WORK inline __attribute__((always_inline))
+
 #if !defined(__GNUC__) && !defined(__clang__)
 #error "the interpreter loop dispatches through label addresses (GCC or Clang)"
 #endif
@@ -674,9 +676,59 @@ inline void cv_xprofileCount(const CvXWord* ip) {
 }
 #endif
 
+// The in-line work of a family instruction (vm/xfast.h) chosen by its opcode, as its
+// handler in the loop does it: its result, or -1 for the slow path.
+template <CvXOp X>
+CV_XHOT_WORK int inlineWork(const CvXWord* ip) {
+  constexpr CvXOpInfo i = cv_xopInfo[X];
+  constexpr CvXMode a = i.mode[0], b = i.mode[1], c = i.mode[2];
+  if constexpr (i.family == CvXFamily::Binary) {
+    return cvx::binary<i.opcode, a, b, i.dest>(ip);
+  } else if constexpr (i.family == CvXFamily::ArrayPush) {
+    return cvx::arrayPush<a, b, i.dest>(ip);
+  } else if constexpr (i.family == CvXFamily::ArrayPop) {
+    return cvx::arrayPop<a, b, c>(ip);
+  } else if constexpr (i.family == CvXFamily::ForTest) {
+    return cvx::forTest<a, b, c, i.dest>(ip);
+  } else if constexpr (i.family == CvXFamily::Unary) {
+    return cvx::unary<i.opcode, a, i.dest>(ip);
+  } else if constexpr (i.family == CvXFamily::PopLocal) {
+    cvx::popLocal<a>(ip);
+    return 1;
+  } else {
+    static_assert(i.family == CvXFamily::Jump, "a family with in-line work");
+    return cvx::condition<a>(ip);
+  }
+}
+// Where a family instruction at ip goes on with its result r.
+template <CvXOp X>
+CV_XHOT_WORK const CvXWord* exitOf(const CvXWord* ip, int r) {
+  constexpr CvXOpInfo i = cv_xopInfo[X];
+  if constexpr (i.dest == CvXDest::F) {
+    return r ? ip + i.words : ip[i.words - 1].to;
+  } else if constexpr (i.dest == CvXDest::T) {
+    return r ? ip[i.words - 1].to : ip + i.words;
+  } else {
+    return ip + i.words;
+  }
+}
+
 void run(const CvXCode* code, CvSymbol* symbols);
 
 }  // namespace
+
+// ---------------------------------------------------------------- built-in calls
+
+// The run-time library's functions that built-in calls stand for: weak, so that a
+// program without that library links (and its calls then run as calls).
+void CV_FUNC_LEN() __attribute__((weak));
+
+CvFunc cv_xbuiltinNative(CvXBuiltin builtin) {
+  switch (builtin) {
+    case XB_LEN_PUSH: case XB_LEN_STORE: return CV_FUNC_LEN;
+    default: return nullptr;
+  }
+}
 
 // ---------------------------------------------------------------- statics and state
 
@@ -747,11 +799,16 @@ namespace {
 
 void run(const CvXCode* code, CvSymbol* symbols) {
   (void)symbols;  // code->symbols
-  static const void* const labels[CV_XOP_COUNT] = {
+  static const void* const labels[CV_XOP_COUNT + CV_XPAIR_COUNT + CV_XBUILTIN_COUNT] = {
 #define CV_XOP(name, words, family, opcode, a, b, c, d) &&x_##name,
 #include "vm/xops.def"
 #undef CV_XOP
+#define CV_XPAIR(a, b) &&x_##a##__##b,
+#include "vm/xpairs.def"
+#undef CV_XPAIR
+      &&xb_LEN_PUSH, &&xb_LEN_STORE,
   };
+  static_assert(CV_XBUILTIN_COUNT == 2, "a label for each built-in call");
   if (!code) {
     cv_xlabels = labels;
     return;
@@ -899,6 +956,21 @@ void run(const CvXCode* code, CvSymbol* symbols) {
 #include "vm/xops.def"
 #undef CV_XOP
 
+  // ---- the pairs (vm/xpairs.def): the first's work, then the second's ----
+  // The first falls through (its exit is QUIET); when its work takes the slow path, the
+  // slow path runs it alone and the second then runs by itself.
+#define CV_XPAIR(a, b)                                                         \
+  x_##a##__##b : {                                                             \
+    if (CV_UNLIKELY(inlineWork<XO_##a>(ip) < 0)) goto slow;                    \
+    ip += cv_xopInfo[XO_##a].words;                                            \
+    const int r_ = inlineWork<XO_##b>(ip);                                     \
+    if (CV_UNLIKELY(r_ < 0)) goto slow;                                        \
+    ip = exitOf<XO_##b>(ip, r_);                                               \
+    DISPATCH();                                                                \
+  }
+#include "vm/xpairs.def"
+#undef CV_XPAIR
+
 slow:
   ip = cv_xSlow(ip);
   if (CV_UNLIKELY(cv_vmAttention())) goto request;
@@ -987,6 +1059,42 @@ slow:
     (*cv_stack.top)->type = ITEM_NIL;
     ++cv_stack.top;
     QUIET(3);
+  }
+  // ---- built-in calls (CvXBuiltin): PUSHFUNC, PUSHLOCAL n, FUNCTION[_L] 1 ----
+  xb_LEN_PUSH:
+  xb_LEN_STORE: {
+    // LEN( local ): a string's or an array's length, as CV_FUNC_LEN returns it (a long of
+    // width 10). Any other argument, or a watched call, runs the call.
+    const CvItem* arg = cv_stack.base[ip[5].n];
+    if (CV_UNLIKELY(CV_IS_BYREF(arg))) arg = cv_itemUnRef(const_cast<CvItem*>(arg));
+    uint32_t length;
+    if (CV_IS_STRING(arg)) {
+      length = arg->item.asString.length;
+    } else if (arg->type == ITEM_ARRAY) {
+      length = cv_arrayLen(arg);
+    } else {
+      goto* labels[XO_PUSHFUNC];
+    }
+    if (CV_UNLIKELY(length > INT32_MAX || (cv_vm.callWatch | cv_vm.argLevel) || cv_hooks.pollKeyboard != nullptr ||
+                    cv_vmFunctionOf(ip[2].symbol) != cv_xbuiltinNative(XB_LEN_PUSH))) {
+      goto* labels[XO_PUSHFUNC];
+    }
+    clearReturnItem();
+    CvItem* const result = &cv_stack.returnItem;
+    result->type = ITEM_LONG;
+    result->item.asLong.length = 10;
+    result->item.asLong.value = static_cast<int32_t>(length);
+    if (ip[7].desc.op == XO_FUNCTION_L) {
+      CvItem* dest = cv_stack.base[ip[11].n];
+      if (CV_UNLIKELY(CV_IS_BYREF(dest))) dest = cv_itemUnRef(dest);
+      if (CV_UNLIKELY(CV_IS_COMPLEX(dest))) cv_itemClearSlow(dest);
+      *dest = *result;
+    } else {
+      cv_stackRoomFor(1);
+      **cv_stack.top = *result;
+      ++cv_stack.top;
+    }
+    QUIET(12);
   }
   XOP(MPUSHSYM) cv_stackPushSymbol(dynSymbol(ip[2].n)); NEXT(3);
   XOP(MMESSAGE) message(dynSymbol(ip[2].n)); NEXT(3);

@@ -143,9 +143,14 @@ CvItem* cv_itemPutC(CvItem* item, const char* text) {
 
 CvItem* cv_itemPutCL(CvItem* item, const char* text, uint32_t length) {
   if (!text) length = 0;
-  char* buffer = static_cast<char*>(cv_xgrab(static_cast<size_t>(length) + 1));
-  if (length) cv_xcopy(buffer, text, length);
-  buffer[length] = '\0';
+  char* buffer;
+  if (length <= 1) {
+    buffer = cv_xshortText(length ? static_cast<uint8_t>(text[0]) : -1);
+  } else {
+    buffer = static_cast<char*>(cv_xgrab(static_cast<size_t>(length) + 1));
+    cv_xcopy(buffer, text, length);
+    buffer[length] = '\0';
+  }
   item = target(item);
   item->type = ITEM_STRING;
   item->item.asString.length = length;

@@ -29,6 +29,7 @@
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
@@ -417,6 +418,29 @@ char* cv_xforever(char* storage, size_t length) {
   header->shares = CV_XSHARES_FOREVER;
   return static_cast<char*>(bodyOf(header));
 }
+
+namespace {
+
+// The empty text and the 256 texts of one byte, held forever: an item of one of them
+// takes no block (texts cut a byte at a time are the most common of all).
+struct alignas(16) ShortText {
+  BlockHeader header;
+  char text[16];
+};
+constexpr std::array<ShortText, 257> shortTexts() {
+  std::array<ShortText, 257> all{};
+  for (int i = 0; i < 257; ++i) {
+    all[i].header.size = i < 256 ? 2 : 1;
+    all[i].header.shares = CV_XSHARES_FOREVER;
+    all[i].text[0] = static_cast<char>(i < 256 ? i : 0);
+  }
+  return all;
+}
+constinit std::array<ShortText, 257> s_shortTexts = shortTexts();
+
+}  // namespace
+
+char* cv_xshortText(int byte) { return s_shortTexts[byte < 0 ? 256 : byte & 0xFF].text; }
 
 char* cv_xstrdup(const char* text, size_t length) {
   auto* copy = static_cast<char*>(cv_xgrab(length + 1));

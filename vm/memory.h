@@ -82,6 +82,10 @@ inline void cv_xcopy(void* dest, const void* source, size_t count) {
   }
 }
 
+// The empty text (byte -1) or the text of one byte, held forever; for items only (the
+// caller neither writes nor frees it: cv_itemUnshareC copies it first).
+char* cv_xshortText(int byte);
+
 // Duplicates a counted text into a new block (NUL added).
 char* cv_xstrdup(const char* text, size_t length);
 

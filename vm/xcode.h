@@ -48,6 +48,34 @@ enum CvXOp : uint16_t {
 };
 constexpr int CV_XOP_COUNT = XO_COUNT_;
 
+// Pairs of family instructions that the loop runs as one (vm/xpairs.def, chosen by
+// measurement): the first falls through to the second, and its head word takes the
+// pair's handler, whose label follows the opcodes' in cv_xlabels. Both keep their words,
+// so either still runs alone (the second when a jump reaches it, the first when the
+// pair's work takes a slow path).
+struct CvXPairInfo {
+  CvXOp first, second;
+};
+inline constexpr CvXPairInfo cv_xpairs[] = {
+#define CV_XPAIR(a, b) {XO_##a, XO_##b},
+#include "vm/xpairs.def"
+#undef CV_XPAIR
+    {XO_COUNT_, XO_COUNT_},  // the end
+};
+constexpr int CV_XPAIR_COUNT = static_cast<int>(sizeof cv_xpairs / sizeof cv_xpairs[0]) - 1;
+
+// Calls of built-in functions that the loop computes in line: the call's instructions
+// stay as they are, the first takes the handler, which does the function's work for the
+// common arguments (and only while the symbol still names the built-in function and no
+// profiler, call trace or keyboard poll watches calls); anything else runs the call's
+// own instructions. Their labels follow the pairs' in cv_xlabels.
+//   LEN_PUSH    PUSHFUNC LEN, PUSHLOCAL n, FUNCTION 1
+//   LEN_STORE   PUSHFUNC LEN, PUSHLOCAL n, FUNCTION_L 1 => slot
+enum CvXBuiltin : uint8_t { XB_LEN_PUSH, XB_LEN_STORE, CV_XBUILTIN_COUNT };
+// The native function a built-in call stands for; none when the run-time library that
+// holds it is not in the program.
+CvFunc cv_xbuiltinNative(CvXBuiltin builtin);
+
 struct CvXOpInfo {
   const char* name;
   uint8_t words;
@@ -160,7 +188,7 @@ CvXCode* cv_xlatTranslate(const uint8_t* pcode, uint32_t length, CvSymbol* symbo
 int cv_xlatLevel();
 
 // The loop's handler addresses, by translated opcode (filled on the loop's first run).
-extern const void* const* cv_xlabels;
+extern const void* const* cv_xlabels;  // the opcodes', the pairs', the built-in calls'
 void cv_xlabelsInit();
 
 // Writes the translated form of code as text, one instruction a line (cvc --list).

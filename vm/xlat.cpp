@@ -25,6 +25,7 @@
 #include "vm/memory.h"
 #include "vm/pcode.h"
 #include "vm/vm.h"
+#include "vm/vmstate.h"
 #include "vm/xcode.h"
 
 namespace {
@@ -269,6 +270,7 @@ class Translator {
   size_t message(size_t i);
   size_t call(size_t i);
   void dropLines();
+  void joinPairs();  // pairs run as one (vm/xpairs.def)
   bool debugInfo_ = false;  // the unit carries debugger information: every LINE stays
   void jump(size_t i, uint32_t target);
   void plain(CvXOp xop, size_t i) { emit(xop, ins_[i].off); }
@@ -584,8 +586,8 @@ void Translator::jump(size_t i, uint32_t target) {
       if (branch && inPlace && found != branchTarget_.end()) {
         if (line >= 0) w(emit(XO_LINE, target) + 2).n = line;
         const CvXDest turned = info.dest == CvXDest::F ? CvXDest::T : CvXDest::F;
-        const uint8_t opcode = info.family == CvXFamily::Jump ? (turned == CvXDest::T ? OP_JUMPTRUE : OP_JUMPFALSE)
-                                                              : info.opcode;
+        const uint8_t jumpOp = turned == CvXDest::T ? OP_JUMPTRUE : OP_JUMPFALSE;
+        const uint8_t opcode = info.family == CvXFamily::Jump ? jumpOp : info.opcode;
         const CvXOp copy = formOf(info.family, opcode, info.mode[0], info.mode[1], info.mode[2], turned);
         const size_t at = emit(copy, w(test + 1).desc.offset);
         const size_t words = info.words;
@@ -985,7 +987,40 @@ CvXCode* Translator::run() {
   for (const auto& [word, index] : toWord_) w(word).to = &out_->words[index];
   for (uint32_t off = 0; off < length_; ++off)
     if (barrier_[off] && wordAt_[off] >= 0) out_->targets.emplace_back(off, static_cast<uint32_t>(wordAt_[off]));
+#ifndef CV_XPROFILE  // the measuring build counts every instruction on its own
+  if (join_) joinPairs();
+#endif
   return out_;
+}
+
+void Translator::joinPairs() {
+  std::vector<CvXWord>& words = out_->words;
+  const CvFunc len = cv_xbuiltinNative(XB_LEN_PUSH);
+  size_t at = 0;
+  while (at < words.size()) {
+    const CvXOp first = static_cast<CvXOp>(words[at + 1].desc.op);
+    const size_t next = at + cv_xopInfo[first].words;
+    if (next >= words.size()) break;
+    const CvXOp second = static_cast<CvXOp>(words[next + 1].desc.op);
+    // A built-in call: PUSHFUNC, PUSHLOCAL, FUNCTION[_L] 1.
+    if (first == XO_PUSHFUNC && second == XO_PUSHLOCAL && next + 3 < words.size() && len &&
+        cv_vmFunctionOf(words[at + 2].symbol) == len) {
+      const CvXOp call = static_cast<CvXOp>(words[next + 4].desc.op);
+      if ((call == XO_FUNCTION || call == XO_FUNCTION_L) && words[next + 5].n == 1) {
+        const CvXBuiltin builtin = call == XO_FUNCTION ? XB_LEN_PUSH : XB_LEN_STORE;
+        words[at].label = cv_xlabels[CV_XOP_COUNT + CV_XPAIR_COUNT + builtin];
+        at = next;
+        continue;
+      }
+    }
+    for (int k = 0; k < CV_XPAIR_COUNT; ++k) {
+      if (cv_xpairs[k].first == first && cv_xpairs[k].second == second) {
+        words[at].label = cv_xlabels[CV_XOP_COUNT + k];
+        break;
+      }
+    }
+    at = next;
+  }
 }
 
 std::unordered_map<CvFunc, CvXFunction>& functions() {

@@ -108,6 +108,11 @@ void listCode(const CvXCode* code, const std::string& indent, std::string& out) 
       std::snprintf(line, sizeof line, "  (line %u)", ip[1].desc.line);
       out += line;
     }
+    if (cv_xlabels && ip[0].label != cv_xlabels[ip[1].desc.op]) {
+      const bool builtin = ip[0].label == cv_xlabels[CV_XOP_COUNT + CV_XPAIR_COUNT + XB_LEN_PUSH] ||
+                           ip[0].label == cv_xlabels[CV_XOP_COUNT + CV_XPAIR_COUNT + XB_LEN_STORE];
+      out += builtin ? "  (the call computed in line)" : "  (runs with the next, as one)";
+    }
     out += "\n";
     if (ip[1].desc.op == XO_PUSHBLOCK || ip[1].desc.op == XO_PUSHBLOCKSHORT) {
       if (const CvXCode* block = ip[3].code) listCode(block, indent + "    ", out);

@@ -106,7 +106,8 @@ def statement1(rng, depth=0):
         return [f"{target} := Eval( {rng.choice(['bAdd', 'bMin'])}, {leaf(rng)} )"]
     if kind == 10 and rng.random() < 0.7:
         # the other operand and destination kinds: logicals in arrays, increments,
-        # negation, texts, calls whose value is stored or dropped, a loop's test
+        # negation, texts, calls whose value is stored or dropped, built-in calls, a loop's
+        # test
         other = rng.choice(LOCALS)
         if rng.random() < 0.3:
             test = rng.choice([f"IF x[ {rng.choice(['1', '2', 'i'])} ]", f"IF !( {target} )", f"IF {target} $ 'abc'"])
@@ -117,6 +118,7 @@ def statement1(rng, depth=0):
             f"{target}++", f"--{target}", f"{target} := -{other}",
             f"{target} := {other} + 'q'", f"{target} := {other} == 'ab'",
             f"{target} := Same( {leaf(rng)} ) + {leaf(rng)}", f"Same( {leaf(rng)} )",
+            f"{target} := Len( {other} )", f"{target} := {other} + Len( x )",
             f"DO WHILE w < {rng.choice(['2', '3'])} .AND. {other} <> NIL"])]
     # the decimals of % and of whole results past 32 bits
     return [f"SET DECIMALS TO {rng.choice(['0', '2', '4'])}"]
