@@ -1,9 +1,10 @@
 // Frames per second of a 1024 x 768 window through the window system and the display
 // chosen as usual (CV_DISPLAY=headless or x11; under X11, CV_X11_NOSHM=1 turns MIT-SHM
 // off):
-//   repaint  InvalidateRect + UpdateWindow: WM_ERASEBKGND, then a WM_PAINT that draws 30
-//            lines of text, 50 rectangles, 20 ellipses and 80 lines; then shown
-//   blit     a full-window BitBlt (SRCCOPY) from a memory bitmap through GetDC; shown
+//   repaint  InvalidateRect + UpdateWindow: a WM_PAINT that draws bench/gdi_scene.h's
+//            scene (as bench/gdi_bench does on a bare surface); then shown
+//   blit     a full-window BitBlt (SRCCOPY) of that scene from a memory bitmap through
+//            GetDC; shown
 //   present  the whole surface shown again, nothing drawn (the display's own cost)
 // Each frame waits until the display has taken it (X11: XSync). Best of three runs of
 // about a second.
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/gdi_scene.h"
 #include "platform/display/backend.h"
 #include "platform/win/procs.h"
 #include "platform/win/queue.h"
@@ -41,30 +43,13 @@ double fps(const std::function<void()>& frame) {
   return best;
 }
 
-void scene(HDC dc) {
-  SetBkMode(dc, TRANSPARENT);
-  for (int i = 0; i < 30; ++i) {
-    RECT line{10, 10 + i * 24, 560, 34 + i * 24};
-    DrawTextA(dc, "Frames through the window system: text, rectangles, ellipses and lines", -1, &line,
-              DT_LEFT | DT_SINGLELINE | DT_VCENTER);
-  }
-  HBRUSH fill = CreateSolidBrush(RGB(0, 128, 192));
-  HGDIOBJ old = SelectObject(dc, fill);
-  for (int i = 0; i < 50; ++i) Rectangle(dc, 580 + (i % 10) * 44, 10 + (i / 10) * 44, 616 + (i % 10) * 44, 46 + (i / 10) * 44);
-  for (int i = 0; i < 20; ++i) Ellipse(dc, 580 + (i % 10) * 44, 240 + (i / 10) * 44, 620 + (i % 10) * 44, 276 + (i / 10) * 44);
-  SelectObject(dc, old);
-  DeleteObject(fill);
-  for (int i = 0; i < 80; ++i) {
-    MoveToEx(dc, 580, 340 + i * 5, nullptr);
-    LineTo(dc, 1010, 760 - (i * 13) % 400);
-  }
-}
+HBRUSH s_face = 0, s_shade = 0;
 
 LRESULT proc(uintptr_t, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
-    scene(dc);
+    cv_sceneRepaint(dc, s_face, s_shade);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -82,9 +67,10 @@ void show(HWND hwnd) {
 int main(int argc, char** argv) {
   std::vector<std::string> want(argv + 1, argv + argc);
   auto on = [&](const char* n) { return want.empty() || std::find(want.begin(), want.end(), n) != want.end(); };
+  s_face = GetSysColorBrush(COLOR_BTNFACE);
+  s_shade = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 128));
   WNDCLASSA wc{};
   wc.lpfnWndProc = cv_procWindow(proc);
-  wc.hbrBackground = COLOR_WINDOW + 1;
   wc.lpszClassName = "FRAMES";
   RegisterClassA(&wc);
   HWND hwnd = CreateWindowExA(0, "FRAMES", "frames", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, 0, 0, 0, 0);
@@ -109,9 +95,7 @@ int main(int argc, char** argv) {
     HDC mem = CreateCompatibleDC(screen);
     HBITMAP picture = CreateCompatibleBitmap(screen, 1024, 768);
     HGDIOBJ old = SelectObject(mem, picture);
-    RECT all{0, 0, 1024, 768};
-    FillRect(mem, &all, GetSysColorBrush(COLOR_BTNFACE));
-    scene(mem);
+    cv_sceneRepaint(mem, s_face, s_shade);
     ReleaseDC(hwnd, screen);
     std::printf("blit     %8.1f frames/s\n", fps([&] {
       HDC dc = GetDC(hwnd);
