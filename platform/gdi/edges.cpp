@@ -67,7 +67,7 @@ enum class Arrow { Up, Down, Left, Right };
 
 void arrow(Painter& p, const RECT& r, Arrow dir, COLORREF c) {
   int w = r.right - r.left, h = r.bottom - r.top;
-  int rows = std::max(1, (std::min(w, h) - 2) / 4);
+  int rows = std::max(1, (std::min(w, h) + 1) / 3);  // a 16-pixel button: 7 x 4
   int cx = r.left + w / 2, cy = r.top + h / 2;
   for (int i = 0; i < rows; ++i) {
     switch (dir) {
@@ -81,8 +81,8 @@ void arrow(Painter& p, const RECT& r, Arrow dir, COLORREF c) {
 
 void cross(Painter& p, const RECT& r, COLORREF c) {
   int w = r.right - r.left, h = r.bottom - r.top;
-  int g = std::max(3, std::min(w, h) - 7);
-  int x0 = r.left + (w - g) / 2, y0 = r.top + (h - g) / 2;
+  int g = std::max(3, std::min(w, h) - 3);  // strokes two pixels wide: g + 1 by g
+  int x0 = r.left + (w - g - 1) / 2, y0 = r.top + (h - g) / 2;
   for (int i = 0; i < g; ++i) {
     p.fillColor(x0 + i, y0 + i, x0 + i + 2, y0 + i + 1, c);
     p.fillColor(x0 + g - 1 - i, y0 + i, x0 + g + 1 - i, y0 + i + 1, c);
@@ -91,7 +91,7 @@ void cross(Painter& p, const RECT& r, COLORREF c) {
 
 void captionGlyph(Painter& p, const RECT& r, UINT kind, COLORREF c) {
   int w = r.right - r.left, h = r.bottom - r.top;
-  int g = std::max(4, std::min(w, h) - 6);
+  int g = std::max(4, std::min(w, h) - 2);  // a 16 x 14 button: about 8 x 8
   int x0 = r.left + (w - g) / 2, y0 = r.top + (h - g) / 2;
   switch (kind) {
     case DFCS_CAPTIONCLOSE: cross(p, r, c); break;
