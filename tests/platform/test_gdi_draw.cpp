@@ -507,6 +507,94 @@ TEST(GdiText, ExtTextOutClipsAndFillsOpaque) {
   EXPECT_GT(d.bbox().right, 40);
 }
 
+TEST(GdiText, QualityUnderlineAndEscapement) {
+#ifndef CV_HAVE_FREETYPE
+  GTEST_SKIP() << "built without FreeType";
+#endif
+  if (cv_fontDirectory().empty()) GTEST_SKIP() << "the DejaVu fonts are not installed (fonts-dejavu-core)";
+  // NONANTIALIASED_QUALITY: 1-bit glyphs, so only the text colour and the background.
+  Canvas c(120, 40);
+  HFONT mono = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, NONANTIALIASED_QUALITY, 0, "Arial");
+  HGDIOBJ old = SelectObject(c.dc, mono);
+  SetBkMode(c.dc, TRANSPARENT);
+  TextOutA(c.dc, 2, 2, "Mono text", 9);
+  EXPECT_GT(c.find(kBlack).size(), 40u);
+  EXPECT_EQ(c.find(kBlack).size() + c.find(kWhite).size(), 120u * 40u);
+  // Grey glyphs blend: more than two colours.
+  HFONT grey = CreateFontA(-16, 0, 0, 0, FW_NORMAL, 0, 1, 0, 0, 0, 0, 0, 0, "Arial");
+  SelectObject(c.dc, grey);
+  c.clear(kWhite);
+  TextOutA(c.dc, 2, 2, "Grey text", 9);
+  EXPECT_LT(c.find(kBlack).size() + c.find(kWhite).size(), 120u * 40u);
+  // The underline runs the text's whole width on one row below the baseline.
+  TEXTMETRICA tm;
+  GetTextMetricsA(c.dc, &tm);
+  SIZE ext;
+  GetTextExtentPoint32A(c.dc, "Grey text", 9, &ext);
+  int row = -1;
+  for (int y = 2 + tm.tmAscent; y < 2 + tm.tmHeight && row < 0; ++y) {
+    bool full = true;
+    for (int x = 2; x < 2 + ext.cx; ++x) full = full && c.at(x, y) == kBlack;
+    if (full) row = y;
+  }
+  EXPECT_GE(row, 2 + tm.tmAscent);
+  // Escapement 900: the text goes upwards from its reference point.
+  Canvas v(40, 120);
+  HFONT up = CreateFontA(-16, 0, 900, 900, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  SelectObject(v.dc, up);
+  TextOutA(v.dc, 2, 110, "Upwards", 7);
+  RECT b = v.bbox();
+  EXPECT_GT(b.bottom - b.top, 2 * (b.right - b.left));
+  EXPECT_LE(b.bottom, 111);
+  SelectObject(c.dc, old);
+  SelectObject(v.dc, old);
+  DeleteObject(mono);
+  DeleteObject(grey);
+  DeleteObject(up);
+}
+
+TEST(GdiText, DrawTextLinesAlignmentAndPrefixes) {
+#ifndef CV_HAVE_FREETYPE
+  GTEST_SKIP() << "built without FreeType";
+#endif
+  if (cv_fontDirectory().empty()) GTEST_SKIP() << "the DejaVu fonts are not installed (fonts-dejavu-core)";
+  Canvas c(200, 100);
+  TEXTMETRICA tm;
+  GetTextMetricsA(c.dc, &tm);
+  // Measuring: one line, and word wrapping into a narrow box.
+  RECT r{0, 0, 200, 0};
+  EXPECT_EQ(DrawTextA(c.dc, "one line", -1, &r, DT_CALCRECT | DT_SINGLELINE), tm.tmHeight);
+  SIZE ext;
+  GetTextExtentPoint32A(c.dc, "one line", 8, &ext);
+  EXPECT_EQ(r.right, ext.cx);
+  RECT narrow{0, 0, 60, 0};
+  int h = DrawTextA(c.dc, "several words that wrap", -1, &narrow, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_GE(h, 3 * tm.tmHeight);
+  EXPECT_LE(narrow.right, 60);
+  // Two lines from a line break; "&&" is one "&" and "&x" underlines x.
+  RECT two{0, 0, 200, 0};
+  EXPECT_EQ(DrawTextA(c.dc, "a\r\nb", -1, &two, DT_CALCRECT), 2 * tm.tmHeight);
+  RECT amp{0, 0, 200, 0}, plain{0, 0, 200, 0};
+  DrawTextA(c.dc, "A && B", -1, &amp, DT_CALCRECT | DT_SINGLELINE);
+  DrawTextA(c.dc, "A & B", -1, &plain, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_EQ(amp.right, plain.right);
+  // Centred in the box, both ways.
+  SetBkMode(c.dc, TRANSPARENT);
+  RECT box{0, 0, 200, 100};
+  DrawTextA(c.dc, "&Middle", -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  RECT b = c.bbox();
+  EXPECT_NEAR((b.left + b.right) / 2, 100, 2);
+  EXPECT_NEAR((b.top + b.bottom) / 2, 50, 3);
+  // The prefix's underline: a row of text colour under the M only.
+  GetTextExtentPoint32A(c.dc, "M", 1, &ext);
+  int y = (100 - tm.tmHeight) / 2 + tm.tmAscent + 1;
+  SIZE whole;
+  GetTextExtentPoint32A(c.dc, "Middle", 6, &whole);
+  int x0 = (200 - whole.cx) / 2;
+  EXPECT_EQ(c.at(x0 + ext.cx / 2, y), kBlack);
+  EXPECT_EQ(c.at(x0 + ext.cx + 3, y), kWhite);
+}
+
 TEST(GdiText, SystemFontMetricsAndExtentsAreStable) {
 #ifndef CV_HAVE_FREETYPE
   GTEST_SKIP() << "built without FreeType";
