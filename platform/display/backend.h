@@ -43,6 +43,8 @@ class CvBackend {
   // Called when the queue is empty: deliver input, or return after timeoutMs
   // (-1: no time limit). May return having delivered nothing.
   virtual void wait(int timeoutMs, const CvWaitContext&) = 0;
+  // Returns once the display has taken everything presented so far (benchmarks).
+  virtual void sync() {}
   // True when input is waiting to be taken (a cheap check, no blocking).
   virtual bool pending() { return false; }
 

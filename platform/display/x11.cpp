@@ -273,6 +273,7 @@ class X11 : public CvBackend {
   }
 
   bool pending() override { return XPending(d_) > 0; }
+  void sync() override { XSync(d_, False); }
 
   void wait(int timeoutMs, const CvWaitContext&) override {
     XFlush(d_);

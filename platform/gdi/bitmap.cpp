@@ -121,20 +121,10 @@ size_t writeDdb(const CvBitmap* b, uint8_t* bits, size_t size) {
     const uint32_t* in = b->pixels.row(static_cast<int>(y));
     for (int x = 0; x < w; ++x) {
       uint32_t v = in[x];
-      switch (bpp) {
-        case 1: if (v) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7)); break;
-        case 16: {
-          uint32_t c = ((v >> 19) & 0x1F) << 10 | ((v >> 11) & 0x1F) << 5 | ((v >> 3) & 0x1F);
-          row[2 * x] = c & 0xFF;
-          row[2 * x + 1] = static_cast<uint8_t>(c >> 8);
-          break;
-        }
-        case 24:
-          row[3 * x] = v & 0xFF;
-          row[3 * x + 1] = (v >> 8) & 0xFF;
-          row[3 * x + 2] = (v >> 16) & 0xFF;
-          break;
-        default: cv_put32(row, 4 * static_cast<size_t>(x), v); break;
+      if (bpp == 1) {
+        if (v) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+      } else {
+        cv_dibPutDirect(row, x, bpp, v);
       }
     }
   }

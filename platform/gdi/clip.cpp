@@ -146,36 +146,36 @@ int SelectClipRgn(HDC hdc, HRGN rgn) {
   return ExtSelectClipRgn(hdc, rgn, RGN_COPY);
 }
 
-int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+namespace {
+
+// IntersectClipRect and ExcludeClipRect: the clip with a logical rectangle taken in or out.
+int clipRect(HDC hdc, int left, int top, int right, int bottom, bool exclude) {
   CvDC* dc = cv_dc(hdc);
   if (!dc) return RGN_ERROR;
   if (dc->meta) {
-    cv_metaRecord(dc, META_INTERSECTCLIPRECT, {static_cast<int16_t>(bottom), static_cast<int16_t>(right),
-                                               static_cast<int16_t>(top), static_cast<int16_t>(left)});
+    cv_metaRecord(dc, exclude ? META_EXCLUDECLIPRECT : META_INTERSECTCLIPRECT,
+                  {static_cast<int16_t>(bottom), static_cast<int16_t>(right), static_cast<int16_t>(top),
+                   static_cast<int16_t>(left)});
     return SIMPLEREGION;
   }
   CvRegion base = currentClip(dc);
-  base.intersect(dc->toDevRect(left, top, right, bottom));
+  RECT r = dc->toDevRect(left, top, right, bottom);
+  if (exclude) base.subtract(r);
+  else base.intersect(r);
   dc->s.clip = std::move(base);
   dc->s.clipped = true;
   dc->invalidateClip();
   return clipKind(dc);
 }
 
+}  // namespace
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  return clipRect(hdc, left, top, right, bottom, false);
+}
+
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-  CvDC* dc = cv_dc(hdc);
-  if (!dc) return RGN_ERROR;
-  if (dc->meta) {
-    cv_metaRecord(dc, META_EXCLUDECLIPRECT, {static_cast<int16_t>(bottom), static_cast<int16_t>(right),
-                                             static_cast<int16_t>(top), static_cast<int16_t>(left)});
-    return SIMPLEREGION;
-  }
-  CvRegion base = currentClip(dc);
-  base.subtract(dc->toDevRect(left, top, right, bottom));
-  dc->s.clip = std::move(base);
-  dc->s.clipped = true;
-  dc->invalidateClip();
-  return clipKind(dc);
+  return clipRect(hdc, left, top, right, bottom, true);
 }
 
 int OffsetClipRgn(HDC hdc, int dx, int dy) {

@@ -273,18 +273,7 @@ size_t cv_dibEncodeRows(const CvSurface& pixels, int firstLine, int lines, int b
         case 1: if (nearest(v)) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7)); break;
         case 4: row[x >> 1] |= static_cast<uint8_t>(nearest(v) << ((x & 1) ? 0 : 4)); break;
         case 8: row[x] = static_cast<uint8_t>(nearest(v)); break;
-        case 16: {
-          uint32_t c = ((v >> 19) & 0x1F) << 10 | ((v >> 11) & 0x1F) << 5 | ((v >> 3) & 0x1F);
-          row[2 * x] = c & 0xFF;
-          row[2 * x + 1] = static_cast<uint8_t>(c >> 8);
-          break;
-        }
-        case 24:
-          row[3 * x] = v & 0xFF;
-          row[3 * x + 1] = (v >> 8) & 0xFF;
-          row[3 * x + 2] = (v >> 16) & 0xFF;
-          break;
-        case 32: cv_put32(row, 4 * static_cast<size_t>(x), v & 0xFFFFFF); break;
+        default: cv_dibPutDirect(row, x, bitCount, v); break;
       }
     }
   }

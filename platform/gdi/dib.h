@@ -65,6 +65,25 @@ inline uint32_t cv_dibColour(const CvDib& dib, int i) {
   if (i < 0 || i >= dib.colours) return 0;
   return uint32_t(dib.table[i].rgbRed) << 16 | uint32_t(dib.table[i].rgbGreen) << 8 | dib.table[i].rgbBlue;
 }
+// Stores pixel x (XRGB) of a 16-bit (5-5-5), 24-bit (B, G, R) or 32-bit (B, G, R, 0) row.
+inline void cv_dibPutDirect(uint8_t* row, int x, int bitCount, uint32_t v) {
+  switch (bitCount) {
+    case 16: {
+      uint32_t c = ((v >> 19) & 0x1F) << 10 | ((v >> 11) & 0x1F) << 5 | ((v >> 3) & 0x1F);
+      row[2 * x] = c & 0xFF;
+      row[2 * x + 1] = static_cast<uint8_t>(c >> 8);
+      break;
+    }
+    case 24:
+      row[3 * x] = v & 0xFF;
+      row[3 * x + 1] = (v >> 8) & 0xFF;
+      row[3 * x + 2] = (v >> 16) & 0xFF;
+      break;
+    default:
+      for (int k = 0; k < 4; ++k) row[4 * x + k] = k < 3 ? static_cast<uint8_t>(v >> (8 * k)) : 0;
+      break;
+  }
+}
 // The row size in bytes of a DIB row.
 constexpr size_t cv_dibStride(int width, int bitCount) {
   return ((static_cast<size_t>(width) * static_cast<size_t>(bitCount) + 31) / 32) * 4;

@@ -5,7 +5,9 @@
 // Pages are "page0001.png", "page0002.png", ... in the order printed; with several
 // copies the whole document is repeated after the last page (copy 2 continues the
 // numbering). The resolution is 300 dpi, or CV_PRINT_DPI (10 to 1200) so that tests can
-// print small pages.
+// print small pages. A document whose DOCINFO output file ends in ".pdf" is also written
+// there as a PDF of one image a page (and, with CV_PRINT_PDF set, as document.pdf in the
+// job folder).
 
 #include "platform/gdi/print.h"
 
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/pdf.h"
 #include "platform/win/record.h"
 
 struct CvPrintJob {
@@ -36,6 +39,8 @@ struct CvPrintJob {
   std::string document;
   std::vector<std::string> files;
   CvSurface page;
+  std::string pdfPath;               // "" when no PDF is wanted
+  std::vector<CvPdfPage> pdfPages;
 };
 
 namespace {
@@ -165,6 +170,13 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
   CvPrintJob& job = *dc->job;
   if (!makeFolder(job.folder)) return SP_ERROR;
   job.document = info && info->lpszDocName ? info->lpszDocName : "";
+  job.pdfPath.clear();
+  job.pdfPages.clear();
+  std::string output = info && info->lpszOutput ? info->lpszOutput : "";
+  if (output.size() > 4 && strcasecmp(output.c_str() + output.size() - 4, ".pdf") == 0)
+    job.pdfPath = output;
+  else if (const char* pdf = std::getenv("CV_PRINT_PDF"); pdf && *pdf)
+    job.pdfPath = job.folder + "/document.pdf";
   job.started = true;
   job.pages = 0;
   job.files.clear();
@@ -193,6 +205,7 @@ int EndPage(HDC hdc) {
   std::string file = pageName(job.folder, ++job.pages);
   bool ok = cv_pngWrite(file.c_str(), job.page, job.page.bounds());
   job.files.push_back(file);
+  if (!job.pdfPath.empty()) job.pdfPages.push_back(cv_pdfPage(job.page, dc->dpiY));
   dc->surface = nullptr;
   dc->invalidateClip();
   job.page = CvSurface();
@@ -213,6 +226,8 @@ int EndDoc(HDC hdc) {
       out << in.rdbuf();
       ok = ok && static_cast<bool>(out);
     }
+  if (!job.pdfPath.empty()) ok = cv_pdfWrite(job.pdfPath, job.pdfPages, job.copies) && ok;
+  job.pdfPages.clear();
   job.started = false;
   return ok ? 1 : SP_ERROR;
 }
@@ -225,6 +240,7 @@ int AbortDoc(HDC hdc) {
   const char* env = std::getenv("CV_PRINT_DIR");
   if (!env || !*env) ::rmdir(job.folder.c_str());
   job.files.clear();
+  job.pdfPages.clear();
   job.started = job.inPage = false;
   dc->surface = nullptr;
   dc->invalidateClip();

@@ -66,7 +66,8 @@ TEST(GdiPrint, PagesBecomePngFilesAndCopiesRepeatThem) {
   EXPECT_EQ(Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &offset), 1);
   EXPECT_EQ(offset.x, 0);
   EXPECT_EQ(StartPage(dc), SP_ERROR);  // no document yet
-  DOCINFOA di{sizeof(DOCINFOA), "Report", nullptr, nullptr, 0};
+  std::string pdf = dir.path + "/report.pdf";
+  DOCINFOA di{sizeof(DOCINFOA), "Report", pdf.c_str(), nullptr, 0};
   EXPECT_GT(StartDocA(dc, &di), 0);
   EXPECT_EQ(std::string(cv_printJobFolder()), dir.path);
   ASSERT_GT(StartPage(dc), 0);
@@ -87,6 +88,16 @@ TEST(GdiPrint, PagesBecomePngFilesAndCopiesRepeatThem) {
   EXPECT_FALSE(exists(dir.path + "/page0005.png"));
   EXPECT_EQ(bytesOf(dir.path + "/page0001.png"), bytesOf(dir.path + "/page0003.png"));
   EXPECT_NE(bytesOf(dir.path + "/page0001.png"), bytesOf(dir.path + "/page0002.png"));
+  // The PDF: four pages (two, twice), A5 landscape in points, and an xref where it says.
+  std::vector<uint8_t> doc = bytesOf(pdf);
+  std::string text(doc.begin(), doc.end());
+  EXPECT_EQ(text.compare(0, 8, "%PDF-1.4"), 0);
+  EXPECT_NE(text.find("/Count 4"), std::string::npos);
+  EXPECT_NE(text.find("/MediaBox [0 0 595.20 420.00]"), std::string::npos);
+  size_t sx = text.rfind("startxref\n");
+  ASSERT_NE(sx, std::string::npos);
+  long xref = std::atol(text.c_str() + sx + 10);
+  EXPECT_EQ(text.compare(static_cast<size_t>(xref), 4, "xref"), 0);
   CvSurface page;
   if (cv_pngRead((dir.path + "/page0001.png").c_str(), page)) {
     EXPECT_EQ(page.width(), 248);
@@ -101,6 +112,7 @@ TEST(GdiPrint, PagesBecomePngFilesAndCopiesRepeatThem) {
   // An aborted job leaves no pages.
   Folder other;
   setenv("CV_PRINT_DIR", other.path.c_str(), 1);
+  di.lpszOutput = nullptr;
   EXPECT_GT(StartDocA(dc, &di), 0);
   StartPage(dc);
   EndPage(dc);

@@ -68,6 +68,17 @@ PROCEDURE Main()
       DbSkip()
    ENDDO
    Say( "child at the parent's end", { Pos(), CUSTS->( RecNo() ), CUSTS->( Eof() ) } )
+   // The child follows lazily: the key is evaluated when the child is next used, once.
+   DbClearRelation()
+   DbSetRelation( "CUSTS", {|| Counted( ORDERS->CUST ) }, "Counted( CUST )" )
+   Counted( NIL )
+   DbGoTop()
+   DbSkip()
+   DbSkip()
+   Say( "parent moved three times: keys evaluated", Counted( NIL ) )
+   Say( "child used twice", { CUSTS->NAME, CUSTS->( RecNo() ), Counted( NIL ) } )
+   DbClearRelation()
+   DbSetRelation( "CUSTS", {|| ORDERS->CUST }, "ORDERS->CUST" )
    Check( "relation into a missing alias", {|| DbSetRelation( "NOSUCH", {|| 1 } ) } )
    Check( "relation into area 9", {|| DbSetRelation( 9, {|| 1 } ) } )
    Check( "relation with one argument", {|| DbSetRelation( "CUSTS" ) } )
@@ -82,5 +93,18 @@ PROCEDURE Main()
    DbClearRelation()
    DbCloseAll()
 RETURN
+
+// Counted( x ) counts its calls and answers x; Counted( NIL ) answers the count since
+// the last Counted( NIL ) and starts again.
+STATIC FUNCTION Counted( x )
+   STATIC s_nCalls := 0
+   LOCAL n
+   IF x == NIL
+      n := s_nCalls
+      s_nCalls := 0
+      RETURN n
+   ENDIF
+   s_nCalls++
+RETURN x
 
 #include "dbshow.ch"

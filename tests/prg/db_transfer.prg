@@ -45,6 +45,12 @@ PROCEDURE Main()
    Say( "copy RECORD 3 FOR .T. (only that record)", RowsOf( "dbx_rec" ) )
    Say( "copy WHILE AMT < 20 from where the area stands", RowsOf( "dbx_while" ) )
    Say( "copy with SET DELETED ON", RowsOf( "dbx_live" ) )
+   DbGoTop()
+   __DbCopy( "dbx_next", { "NAME" }, {|| FIELD->OK }, , 3 )
+   Say( "copy onto an existing table replaces it; NEXT 3 counts what FOR rejects", ;
+        { RowsOf( "dbx_next" ), ( DbUseArea( .T., , "dbx_next" ), FCount() ) } )
+   DbCloseArea()
+   DbSelectArea( "SRC" )
 
    // SDF and DELIMITED text files.
    __DbCopy( "dbx_sdf", , , , , , , "SDF" )
