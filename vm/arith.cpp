@@ -1,8 +1,8 @@
 // Arithmetic operators: + - * / % ^, unary minus, ++ and --, with the string and date
 // forms of + and -.
 //
-// Each operator tries whole operands first (integer or long, computed exactly in 64
-// bits), then the double path, then strings and dates, then the operator message, and
+// Each operator tries numbers first (cv_numArith, vm/numrules.h: the same code as the
+// interpreter's in-line paths), then strings and dates, then the operator message, and
 // finally raises its argument error. Results are written into the left operand's slot;
 // numeric results never allocate.
 
@@ -10,23 +10,14 @@
 #include <cstring>
 
 #include "vm/memory.h"
+#include "vm/numrules.h"
 #include "vm/operators.h"
 #include "vm/set.h"
 #include "vm/stack.h"
+#include "vm/pcode.h"
 #include "vm/vmerror.h"
 
 namespace {
-
-// Replaces the two operands by a number made by the rule of the operators.
-inline void numberResult(CvItem* left, double value, int decimals, bool anyDouble) {
-  cv_stackDrop();  // the right operand is a number: nothing to release
-  cv_opPutNumber(left, value, decimals, anyDouble);
-}
-
-inline void wholeResult(CvItem* left, int64_t value) {
-  cv_stackDrop();
-  cv_opPutWhole(left, value);
-}
 
 inline void dateResult(CvItem* left, double day) {
   cv_stackPop();
@@ -84,9 +75,25 @@ void zeroDivide(uint16_t subCode, const char* operation) {
   cv_stackPush();
 }
 
-double numberOf(const CvItem* p) {
-  int decimals;
-  return cv_opNumber(p, &decimals);
+double numberOf(const CvItem* p) { return cv_numValue(p); }
+
+// The numbers' part of an arithmetic operator, in one place for the five: true when both
+// operands are plain numbers and the result (or the zero divisor's error, subCode)
+// replaced them.
+template <uint8_t OP>
+bool numbers(CvItem* left, const CvItem* right, uint16_t zeroSubCode, const char* operation) {
+  CvItem result;
+  result.type = ITEM_NIL;
+  if (cv_numArith<OP>(left, left->type, right, right->type, &result)) {
+    cv_stackDrop();  // the right operand is a number: nothing to release
+    *left = result;  // so is the left one
+    return true;
+  }
+  if (!cv_numBothPlain(left->type, right->type)) return false;
+  cv_stackDrop();
+  cv_stackDrop();
+  zeroDivide(zeroSubCode, operation);
+  return true;
 }
 
 }  // namespace
@@ -94,13 +101,7 @@ double numberOf(const CvItem* p) {
 void cv_opPlus() {
   CvItem* left = cv_stackFromTop(-2);
   CvItem* right = cv_stackFromTop(-1);
-  if (cv_opBothWhole(left, right)) {
-    wholeResult(left, static_cast<int64_t>(cv_opWholeValue(left)) + cv_opWholeValue(right));
-  } else if (CV_IS_NUMERIC(left) && CV_IS_NUMERIC(right)) {
-    int ld, rd;
-    const double l = cv_opNumber(left, &ld);
-    const double r = cv_opNumber(right, &rd);
-    numberResult(left, l + r, ld > rd ? ld : rd, CV_IS_DOUBLE(left) || CV_IS_DOUBLE(right));
+  if (numbers<OP_PLUS>(left, right, 0, "+")) {
   } else if (CV_IS_STRING(left) && CV_IS_STRING(right)) {
     if (!stringOverflow(left, right, 1209, "+")) concatenate(left, right);
   } else if (CV_IS_DATE(left) && CV_IS_DATE(right)) {
@@ -117,13 +118,7 @@ void cv_opPlus() {
 void cv_opMinus() {
   CvItem* left = cv_stackFromTop(-2);
   CvItem* right = cv_stackFromTop(-1);
-  if (cv_opBothWhole(left, right)) {
-    wholeResult(left, static_cast<int64_t>(cv_opWholeValue(left)) - cv_opWholeValue(right));
-  } else if (CV_IS_NUMERIC(left) && CV_IS_NUMERIC(right)) {
-    int ld, rd;
-    const double l = cv_opNumber(left, &ld);
-    const double r = cv_opNumber(right, &rd);
-    numberResult(left, l - r, ld > rd ? ld : rd, CV_IS_DOUBLE(left) || CV_IS_DOUBLE(right));
+  if (numbers<OP_MINUS>(left, right, 0, "-")) {
   } else if (CV_IS_DATE(left) && CV_IS_DATE(right)) {
     // A long of width 10 even for a difference beyond 32 bits (saturated).
     const int64_t days = static_cast<int64_t>(left->item.asDate.value) - right->item.asDate.value;
@@ -145,13 +140,7 @@ void cv_opMinus() {
 void cv_opMult() {
   CvItem* left = cv_stackFromTop(-2);
   CvItem* right = cv_stackFromTop(-1);
-  if (cv_opBothWhole(left, right)) {
-    wholeResult(left, static_cast<int64_t>(cv_opWholeValue(left)) * cv_opWholeValue(right));
-  } else if (CV_IS_NUMERIC(left) && CV_IS_NUMERIC(right)) {
-    int ld, rd;
-    const double l = cv_opNumber(left, &ld);
-    const double r = cv_opNumber(right, &rd);
-    numberResult(left, l * r, ld + rd, CV_IS_DOUBLE(left) || CV_IS_DOUBLE(right));
+  if (numbers<OP_MULT>(left, right, 0, "*")) {
   } else if (cv_opObjectAnswers(left, "__OpMult")) {
     cv_opSendBinary("__OPMULT");
   } else {
@@ -162,22 +151,7 @@ void cv_opMult() {
 void cv_opDivide() {
   CvItem* left = cv_stackFromTop(-2);
   CvItem* right = cv_stackFromTop(-1);
-  if (CV_IS_NUMERIC(left) && CV_IS_NUMERIC(right)) {
-    const double l = numberOf(left);
-    const double r = numberOf(right);
-    cv_stackDrop();
-    cv_stackDrop();
-    if (r == 0.0) {
-      zeroDivide(1340, "/");
-      return;
-    }
-    const double value = l / r;
-    CvItem* top = cv_stackTop();
-    top->type = ITEM_DOUBLE;
-    top->item.asDouble.length = cv_doubleWidth(value);
-    top->item.asDouble.decimal = static_cast<uint16_t>(cv_setDecimals());
-    top->item.asDouble.value = value;
-    cv_stackPush();
+  if (numbers<OP_DIVIDE>(left, right, 1340, "/")) {
   } else if (cv_opObjectAnswers(left, "__OpDivide")) {
     cv_opSendBinary("__OPDIVIDE");
   } else {
@@ -188,25 +162,7 @@ void cv_opDivide() {
 void cv_opModulus() {
   CvItem* left = cv_stackFromTop(-2);
   CvItem* right = cv_stackFromTop(-1);
-  if (cv_opBothWhole(left, right) && cv_opWholeValue(right) != 0) {
-    // The remainder of whole numbers is exact in 64 bits and equals fmod's, whose
-    // result takes the sign of the dividend (-0.0 for a negative multiple).
-    const int64_t l = cv_opWholeValue(left);
-    const double value = std::copysign(static_cast<double>(l % cv_opWholeValue(right)), static_cast<double>(l));
-    cv_stackDrop();
-    cv_opPutNumber(left, value, cv_setDecimals(), false);
-  } else if (CV_IS_NUMERIC(left) && CV_IS_NUMERIC(right)) {
-    const bool anyDouble = CV_IS_DOUBLE(left) || CV_IS_DOUBLE(right);
-    const double l = numberOf(left);
-    const double r = numberOf(right);
-    cv_stackDrop();
-    cv_stackDrop();
-    if (r == 0.0) {
-      zeroDivide(1341, "%");
-      return;
-    }
-    cv_opPutNumber(cv_stackTop(), std::fmod(l, r), cv_setDecimals(), anyDouble);
-    cv_stackPush();
+  if (numbers<OP_MODULUS>(left, right, 1341, "%")) {
   } else if (cv_opObjectAnswers(left, "__OpMod")) {
     cv_opSendBinary("__OPMOD");
   } else {
@@ -265,7 +221,7 @@ namespace {
 void step(int delta, const char* mixedName, const char* upperName, uint16_t subCode, const char* operation) {
   CvItem* item = cv_stackFromTop(-1);
   if (CV_IS_INTEGER(item) || CV_IS_LONG(item)) {
-    cv_opPutWhole(item, static_cast<int64_t>(item->item.asInteger.value) + delta);
+    cv_numPutWhole(item, static_cast<int64_t>(item->item.asInteger.value) + delta);
   } else if (CV_IS_DOUBLE(item)) {
     cv_opPutNumber(item, item->item.asDouble.value + delta, item->item.asDouble.decimal, true);
   } else if (CV_IS_DATE(item)) {

@@ -46,10 +46,7 @@ bool ordered(T l, T r, Order order) {
   return false;
 }
 
-double numberOf(const CvItem* p) {
-  int decimals;
-  return cv_opNumber(p, &decimals);
-}
+double numberOf(const CvItem* p) { return cv_numValue(p); }
 
 uint16_t kindOf(const CvItem* p) { return p->type & ITEM_MASK_KIND; }
 
@@ -70,8 +67,8 @@ bool simpleEqual(const CvItem* left, const CvItem* right, bool exact, bool* hand
 void equality(bool exact) {
   CvItem* left = cv_stackFromTop(-2);
   CvItem* right = cv_stackFromTop(-1);
-  if (cv_opBothWhole(left, right)) {
-    const bool value = cv_opWholeValue(left) == cv_opWholeValue(right);
+  if (cv_numBothWhole(left->type, right->type)) {
+    const bool value = left->item.asInteger.value == right->item.asInteger.value;
     cv_stackDrop();
     left->type = ITEM_LOGICAL;
     left->item.asLogical.value = value;
@@ -104,8 +101,8 @@ void equality(bool exact) {
 void ordering(Order order, const char* mixedName, const char* upperName, uint16_t subCode, const char* operation) {
   CvItem* left = cv_stackFromTop(-2);
   CvItem* right = cv_stackFromTop(-1);
-  if (cv_opBothWhole(left, right)) {
-    const bool value = ordered(cv_opWholeValue(left), cv_opWholeValue(right), order);
+  if (cv_numBothWhole(left->type, right->type)) {
+    const bool value = ordered(left->item.asInteger.value, right->item.asInteger.value, order);
     cv_stackDrop();
     left->type = ITEM_LOGICAL;
     left->item.asLogical.value = value;
@@ -132,8 +129,8 @@ void cv_opExactlyEqual() { equality(true); }
 void cv_opNotEqual() {
   CvItem* left = cv_stackFromTop(-2);
   CvItem* right = cv_stackFromTop(-1);
-  if (cv_opBothWhole(left, right)) {
-    const bool value = cv_opWholeValue(left) != cv_opWholeValue(right);
+  if (cv_numBothWhole(left->type, right->type)) {
+    const bool value = left->item.asInteger.value != right->item.asInteger.value;
     cv_stackDrop();
     left->type = ITEM_LOGICAL;
     left->item.asLogical.value = value;

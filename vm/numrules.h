@@ -1,7 +1,8 @@
 // The number rules of the machine: which kind, width and decimals the result of an
-// operator gets. The operator functions (vm/arith.cpp, vm/compare.cpp), the
-// interpreter's in-line paths (vm/xfast.h) and the loop steps all use these and no
-// copy of their own.
+// operator gets, and the numbers' part of the arithmetic operators. The operator
+// functions (vm/arith.cpp, vm/compare.cpp, vm/operators.cpp), the interpreter's in-line
+// paths (vm/xfast.h), the FOR test and the run-time library's number results
+// (cv_opPutNumber) all use these and no copy of their own.
 //
 //   whole result of whole operands: an integer for -32768..32767, a long (width 10) for
 //     the 32-bit range, else a double of the default width with the DECIMALS setting;
@@ -12,9 +13,11 @@
 // the DECIMALS setting.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "vm/item.h"
+#include "vm/pcode.h"
 #include "vm/set.h"
 
 // Integer or long: the kinds whose payload is one 32-bit value (no reference bit).
@@ -63,9 +66,18 @@ inline bool cv_numFits32(int64_t value) { return value >= INT32_MIN && value <= 
 // The rule for any result, into dest (which owns nothing).
 inline void cv_numPut(CvItem* dest, double value, int decimals, bool anyDouble) {
   if (decimals == 0 && !anyDouble) {
-    // Casts truncate toward zero; they run only for values inside the 32-bit range.
+    // Casts truncate toward zero; they run only for values inside the 32-bit range (the
+    // kind is chosen on the value itself: 32767.5 is a long).
+    if (value >= -32768.0 && value <= 32767.0) {
+      dest->type = ITEM_INTEGER;
+      dest->item.asInteger.length = 10;
+      dest->item.asInteger.value = static_cast<int32_t>(value);
+      return;
+    }
     if (value >= -2147483648.0 && value <= 2147483647.0) {
-      cv_numPutWhole32(dest, static_cast<int64_t>(value));
+      dest->type = ITEM_LONG;
+      dest->item.asLong.length = 10;
+      dest->item.asLong.value = static_cast<int32_t>(value);
       return;
     }
     decimals = cv_setDecimals();
@@ -86,4 +98,52 @@ inline void cv_numPutWhole(CvItem* dest, int64_t value) {
 // takes the sign of the dividend (-0.0 for a negative multiple). The divisor is not 0.
 inline double cv_numModWhole(int64_t left, int64_t right) {
   return __builtin_copysign(static_cast<double>(left % right), static_cast<double>(left));
+}
+
+// The numbers' part of + - * / %: the result of two plain numbers l and r (their type
+// words lt and rt, which a caller may know without reading them) into dest (which may be
+// one of them and owns nothing). False, nothing written, when either is no plain number
+// or for a zero divisor.
+template <uint8_t OP>
+inline __attribute__((always_inline)) bool cv_numArith(const CvItem* l, uint16_t lt, const CvItem* r, uint16_t rt,
+                                                       CvItem* dest) {
+  static_assert(OP == OP_PLUS || OP == OP_MINUS || OP == OP_MULT || OP == OP_DIVIDE || OP == OP_MODULUS);
+  if (__builtin_expect(cv_numBothWhole(lt, rt), 1)) {
+    const int64_t a = l->item.asInteger.value, b = r->item.asInteger.value;
+    if constexpr (OP == OP_PLUS) {
+      cv_numPutWhole(dest, a + b);
+    } else if constexpr (OP == OP_MINUS) {
+      cv_numPutWhole(dest, a - b);
+    } else if constexpr (OP == OP_MULT) {
+      cv_numPutWhole(dest, a * b);
+    } else if constexpr (OP == OP_DIVIDE) {
+      if (b == 0) return false;
+      cv_numPutDouble(dest, static_cast<double>(a) / static_cast<double>(b), cv_setDecimals());
+    } else {
+      if (b == 0) return false;
+      cv_numPut(dest, cv_numModWhole(a, b), cv_setDecimals(), false);
+    }
+    return true;
+  }
+  if (!cv_numBothPlain(lt, rt)) return false;
+  // One at least is a double: so is the result.
+  int ld = 0, rd = 0;
+  const double a = (lt & ITEM_DOUBLE) ? (ld = l->item.asDouble.decimal, l->item.asDouble.value)
+                                      : static_cast<double>(l->item.asInteger.value);
+  const double b = (rt & ITEM_DOUBLE) ? (rd = r->item.asDouble.decimal, r->item.asDouble.value)
+                                      : static_cast<double>(r->item.asInteger.value);
+  if constexpr (OP == OP_PLUS) {
+    cv_numPutDouble(dest, a + b, ld > rd ? ld : rd);
+  } else if constexpr (OP == OP_MINUS) {
+    cv_numPutDouble(dest, a - b, ld > rd ? ld : rd);
+  } else if constexpr (OP == OP_MULT) {
+    cv_numPutDouble(dest, a * b, ld + rd);
+  } else if constexpr (OP == OP_DIVIDE) {
+    if (b == 0.0) return false;
+    cv_numPutDouble(dest, a / b, cv_setDecimals());
+  } else {
+    if (b == 0.0) return false;
+    cv_numPutDouble(dest, std::fmod(a, b), cv_setDecimals());
+  }
+  return true;
 }

@@ -1,5 +1,6 @@
-// Operator support shared by the arithmetic and comparison files: the number rule,
-// operator messages to objects, the argument error, and the logical operators.
+// Operator support shared by the arithmetic and comparison files: operator messages to
+// objects, the argument error, and the logical operators (the number rule is
+// vm/numrules.h).
 
 #include "vm/operators.h"
 
@@ -11,30 +12,6 @@
 #include "vm/symbol.h"
 #include "vm/vm.h"
 #include "vm/vmerror.h"
-
-void cv_opPutNumber(CvItem* dest, double value, int decimals, bool anyDouble) {
-  if (CV_IS_COMPLEX(dest)) cv_itemClear(dest);
-  if (decimals == 0 && !anyDouble) {
-    // Casts truncate toward zero; they run only for values inside the 32-bit range.
-    if (value >= -32768.0 && value <= 32767.0) {
-      dest->type = ITEM_INTEGER;
-      dest->item.asInteger.length = 10;
-      dest->item.asInteger.value = static_cast<int32_t>(value);
-      return;
-    }
-    if (value >= -2147483648.0 && value <= 2147483647.0) {
-      dest->type = ITEM_LONG;
-      dest->item.asLong.length = 10;
-      dest->item.asLong.value = static_cast<int32_t>(value);
-      return;
-    }
-    decimals = cv_setDecimals();
-  }
-  dest->type = ITEM_DOUBLE;
-  dest->item.asDouble.length = cv_doubleWidth(value);
-  dest->item.asDouble.decimal = static_cast<uint16_t>(decimals < 0 ? 0 : decimals);
-  dest->item.asDouble.value = value;
-}
 
 // ---------------------------------------------------------------- messages
 
@@ -135,7 +112,7 @@ double cv_vmPopNumber() {
   CvItem* item = cv_stackFromTop(-1);
   if (!CV_IS_NUMERIC(item)) cv_errorFatal(CV_FATAL_POPTYPE, nullptr, "cv_vmPopNumber()", nullptr);
   int decimals;
-  const double value = cv_opNumber(item, &decimals);
+  const double value = cv_numValue(item, &decimals);
   cv_stackDrop();
   return value;
 }
@@ -144,7 +121,7 @@ double cv_vmPopDouble(int* decimals) {
   CvItem* item = cv_stackFromTop(-1);
   if (!CV_IS_NUMERIC(item)) cv_errorFatal(CV_FATAL_POPTYPE, nullptr, "cv_vmPopDouble()", nullptr);
   int d;
-  const double value = cv_opNumber(item, &d);
+  const double value = cv_numValue(item, &d);
   if (decimals) *decimals = d;
   cv_stackDrop();
   return value;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "vm/item.h"
+#include "vm/numrules.h"
 
 void cv_opAnd();
 void cv_opOr();
@@ -30,41 +31,14 @@ void cv_opDec();
 
 // ---- shared by the operator files (vm/arith.cpp, vm/compare.cpp, vm/operators.cpp) ----
 
-// Writes a number into dest (cleared first) by the number rule of the operators: with 0
-// decimals and no double operand an integer for -32768..32767, else a long for the
-// 32-bit range; otherwise a double of the default width (10 or 20) with the given
-// decimals, or with the DECIMALS setting for a whole value beyond the long range.
-void cv_opPutNumber(CvItem* dest, double value, int decimals, bool anyDouble);
-// The same rule for an exact whole result of whole operands (the integer fast path).
-inline void cv_opPutWhole(CvItem* dest, int64_t value) {
+// Writes a number into dest (cleared first) by the number rule of the operators
+// (vm/numrules.h): with 0 decimals and no double operand an integer for -32768..32767,
+// else a long for the 32-bit range; otherwise a double of the default width (10 or 20)
+// with the given decimals, or with the DECIMALS setting for a whole value beyond the long
+// range.
+inline void cv_opPutNumber(CvItem* dest, double value, int decimals, bool anyDouble) {
   if (CV_IS_COMPLEX(dest)) cv_itemClear(dest);
-  if (value >= -32768 && value <= 32767) {
-    dest->type = ITEM_INTEGER;
-    dest->item.asInteger.length = 10;
-    dest->item.asInteger.value = static_cast<int32_t>(value);
-  } else if (value >= INT32_MIN && value <= INT32_MAX) {
-    dest->type = ITEM_LONG;
-    dest->item.asLong.length = 10;
-    dest->item.asLong.value = static_cast<int32_t>(value);
-  } else {
-    cv_opPutNumber(dest, static_cast<double>(value), 0, false);
-  }
-}
-// Both operands integer or long (reference bit and doubles excluded).
-inline bool cv_opBothWhole(const CvItem* a, const CvItem* b) {
-  constexpr uint16_t whole = ITEM_INTEGER | ITEM_LONG;
-  return a->type != ITEM_NIL && b->type != ITEM_NIL && ((a->type | b->type) & ~whole) == 0;
-}
-// Integer and long items share one payload layout.
-inline int32_t cv_opWholeValue(const CvItem* p) { return p->item.asInteger.value; }
-// A number's value as a double and its decimals (0 for integer and long).
-inline double cv_opNumber(const CvItem* p, int* decimals) {
-  if (CV_IS_DOUBLE(p)) {
-    *decimals = p->item.asDouble.decimal;
-    return p->item.asDouble.value;
-  }
-  *decimals = 0;
-  return static_cast<double>(p->item.asInteger.value);
+  cv_numPut(dest, value, decimals, anyDouble);
 }
 
 // True when item is an object whose class answers the message (mixed-case name).

@@ -139,43 +139,7 @@ CV_XHOT double numberOf(const CvItem* p, uint16_t type, int* decimals) {
 // false, nothing written, for any other operands and for a zero divisor.
 template <uint8_t OP, M MA = M::S, M MB = M::S>
 CV_XHOT bool arith(const CvItem* l, const CvItem* r, CvItem* dest) {
-  const uint16_t lt = typeOf<MA>(l), rt = typeOf<MB>(r);
-  if (__builtin_expect(cv_numBothWhole(lt, rt), 1)) {
-    const int64_t a = l->item.asInteger.value, b = r->item.asInteger.value;
-    if constexpr (OP == OP_PLUS) {
-      cv_numPutWhole(dest, a + b);
-    } else if constexpr (OP == OP_MINUS) {
-      cv_numPutWhole(dest, a - b);
-    } else if constexpr (OP == OP_MULT) {
-      cv_numPutWhole(dest, a * b);
-    } else if constexpr (OP == OP_DIVIDE) {
-      if (b == 0) return false;
-      cv_numPutDouble(dest, static_cast<double>(a) / static_cast<double>(b), cv_setDecimals());
-    } else {
-      static_assert(OP == OP_MODULUS);
-      if (b == 0) return false;
-      cv_numPut(dest, cv_numModWhole(a, b), cv_setDecimals(), false);
-    }
-    return true;
-  }
-  if (!cv_numBothPlain(lt, rt)) return false;
-  // One at least is a double: the result is a double.
-  int ld, rd;
-  const double a = numberOf(l, lt, &ld), b = numberOf(r, rt, &rd);
-  if constexpr (OP == OP_PLUS) {
-    cv_numPutDouble(dest, a + b, ld > rd ? ld : rd);
-  } else if constexpr (OP == OP_MINUS) {
-    cv_numPutDouble(dest, a - b, ld > rd ? ld : rd);
-  } else if constexpr (OP == OP_MULT) {
-    cv_numPutDouble(dest, a * b, ld + rd);
-  } else if constexpr (OP == OP_DIVIDE) {
-    if (b == 0.0) return false;
-    cv_numPutDouble(dest, a / b, cv_setDecimals());
-  } else {
-    if (b == 0.0) return false;
-    cv_numPutDouble(dest, std::fmod(a, b), cv_setDecimals());
-  }
-  return true;
+  return cv_numArith<OP>(l, typeOf<MA>(l), r, typeOf<MB>(r), dest);
 }
 
 // ---------------------------------------------------------------- comparisons
